@@ -30,7 +30,8 @@ target_sources (Veltrane PRIVATE
     persistence/Preferences.cpp
     persistence/PresetLibrary.cpp
     persistence/SafeFile.cpp
-    persistence/SafeXml.cpp
+    persistence/NumberText.cpp
+    persistence/XmlReader.cpp
     persistence/StateChunk.cpp
     editor/PanelLayout.cpp
     editor/DelayComponent.cpp
@@ -60,9 +61,13 @@ target_compile_definitions (Veltrane PUBLIC
 # VST3 parameter IDs are the indices 0..32, as in every other format.
 target_compile_definitions (Veltrane_VST3 PRIVATE JUCE_FORCE_USE_LEGACY_PARAM_IDS=1)
 
+# Outside XML (host states, preset files, preferences) is read with expat.
+find_package (EXPAT REQUIRED)
+
 target_link_libraries (Veltrane
     PRIVATE
         juce::juce_audio_utils
+        EXPAT::EXPAT
         veltrane_dsp
         veltrane_factory_presets
     PUBLIC

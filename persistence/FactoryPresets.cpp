@@ -13,7 +13,7 @@ void writeFactoryPresets (const juce::File& folder)
     {
         int size = 0;
         const auto* data = FactoryPresetData::getNamedResource (FactoryPresetData::namedResourceList[i], size);
-        const auto contents = readPresetText (juce::String::fromUTF8 (data, size));
+        const auto contents = readPresetBytes (data, (size_t) size);
         const auto target = folder.getChildFile (FactoryPresetData::originalFilenames[i]);
 
         if (! contents || target.exists())

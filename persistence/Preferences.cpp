@@ -1,7 +1,7 @@
 #include "Preferences.h"
 
 #include "SafeFile.h"
-#include "SafeXml.h"
+#include "XmlReader.h"
 
 #include <mutex>
 
@@ -44,20 +44,36 @@ std::optional<juce::StringPairArray> readPreferences (const juce::File& file)
     if (! file.exists())
         return values;
 
-    const auto document = parseDocumentFile (file);
+    const auto document = readXmlFile (file);
 
-    if (document == nullptr || ! document->hasTagName (fileTag))
+    if (! document.has_value() || ! document->tag.equalsIgnoreCase (fileTag))
         return {};
 
-    // As juce::PropertiesFile reads it: a value held as an element is kept as its text.
-    for (auto* value : document->getChildWithTagNameIterator (valueTag))
+    // As juce::PropertiesFile reads it: a value held as an element (or text) inside
+    // its VALUE element is kept as that content's text.
+    for (const auto& value : document->children)
     {
-        const auto name = value->getStringAttribute (nameAttribute);
+        if (! value.tag.equalsIgnoreCase (valueTag))
+            continue;
 
-        if (name.isNotEmpty())
-            values.set (name, value->getFirstChildElement() != nullptr
-                                  ? value->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                  : value->getStringAttribute (valueAttribute));
+        const auto* name = value.findAttributeExactly (nameAttribute);
+
+        if (name == nullptr || name->isEmpty())
+            continue;
+
+        if (value.children.empty())
+        {
+            const auto* text = value.findAttributeExactly (valueAttribute);
+            values.set (*name, text != nullptr ? *text : juce::String());
+        }
+        else if (const auto content = toJuceElement (value.children.front()))
+        {
+            values.set (*name, content->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        }
+        else
+        {
+            return {};
+        }
     }
 
     return values;
@@ -73,10 +89,14 @@ juce::String createPreferencesText (const juce::StringPairArray& values)
         element->setAttribute (nameAttribute, values.getAllKeys()[i]);
 
         // A value that is itself XML is written as an element, as JUCE writes it.
-        if (auto child = parseDocument (values.getAllValues()[i]))
-            element->addChildElement (child.release());
+        const auto& value = values.getAllValues()[i];
+        const auto child = readXml (value.toRawUTF8(), value.getNumBytesAsUTF8());
+        auto converted = child.has_value() ? toJuceElement (*child) : nullptr;
+
+        if (converted != nullptr)
+            element->addChildElement (converted.release());
         else
-            element->setAttribute (valueAttribute, values.getAllValues()[i]);
+            element->setAttribute (valueAttribute, value);
     }
 
     return document.toString();

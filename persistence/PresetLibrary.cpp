@@ -2,7 +2,7 @@
 
 #include "FactoryPresets.h"
 #include "SafeFile.h"
-#include "SafeXml.h"
+#include "NumberText.h"
 
 namespace veltrane
 {
@@ -54,32 +54,35 @@ bool writePresetFile (const juce::File& target, const juce::String& presetName, 
     return replaceFileContents (target, text.getData(), text.getDataSize());
 }
 
-std::optional<PresetContents> readPresetText (const juce::String& text)
+namespace
 {
-    return readPresetDocument (parseDocument (text));
+    std::optional<PresetContents> readPresetDocument (const std::optional<XmlNode>& element)
+    {
+        if (! element.has_value() || ! element->tag.equalsIgnoreCase (presetTag))
+            return {};
+
+        static const auto names = presetAttributeNames();
+        const auto found = element->findAttributes (names);
+        PresetContents contents;
+
+        for (size_t i = 0; i < (size_t) Param::count; ++i)
+            if (const auto* value = found[i])
+                contents.values[i] = readLeadingDouble (*value);
+
+        contents.presetName = limitPresetName (found.back() != nullptr ? *found.back() : " ");
+        return contents;
+    }
 }
 
-std::optional<PresetContents> readPresetDocument (std::unique_ptr<juce::XmlElement> element)
+// Only the preset element itself is kept: anything inside it is ignored.
+std::optional<PresetContents> readPresetBytes (const void* data, size_t numBytes)
 {
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (presetTag))
-        return {};
-
-    static const auto names = presetAttributeNames();
-    const auto found = takeAttributes (*element, names);
-
-    PresetContents contents;
-
-    for (size_t i = 0; i < (size_t) Param::count; ++i)
-        if (const auto& value = found[i])
-            contents.values[i] = value->getDoubleValue();
-
-    contents.presetName = limitPresetName (found.back().value_or (" "));
-    return contents;
+    return readPresetDocument (readXml (data, numBytes, 1));
 }
 
 std::optional<PresetContents> readPresetFile (const juce::File& file)
 {
-    return readPresetDocument (parseDocumentFile (file));
+    return readPresetDocument (readXmlFile (file, 1));
 }
 
 void PresetLibrary::chooseRoot (juce::SystemStats::OperatingSystemType system)

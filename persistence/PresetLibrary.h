@@ -23,11 +23,10 @@ struct PresetContents
 // attributes wrapped after 60 characters. Returns whether the file was written.
 bool writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values);
 
-// Nothing for a missing file, a file parseDocumentFile refuses or another root tag.
-// The name is cut to maxPresetNameLength characters.
+// Nothing for a missing file, a file readXmlFile refuses or another root tag
+// (compared ignoring case). The name is cut to maxPresetNameLength characters.
 std::optional<PresetContents> readPresetFile (const juce::File& file);
-std::optional<PresetContents> readPresetText (const juce::String& text);
-std::optional<PresetContents> readPresetDocument (std::unique_ptr<juce::XmlElement> element);
+std::optional<PresetContents> readPresetBytes (const void* data, size_t numBytes);
 
 // The per-user folder of preset files and the names found in it. Plain object; the
 // processor guards the list against its threads.

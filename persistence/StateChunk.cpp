@@ -1,8 +1,10 @@
 #include "StateChunk.h"
 
-#include "SafeXml.h"
+#include "NumberText.h"
 
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace veltrane
 {
@@ -13,6 +15,7 @@ namespace
     constexpr char presetNameAttribute[] = "PresetName";
     constexpr juce::uint32 stateMagic = 0x21324356;   // "VC2!" read as a little-endian integer
     constexpr int headerBytes = 8;
+
 
     // Attribute names in the order the state looks them up: the values, then the
     // controllers, then the preset name.
@@ -31,9 +34,37 @@ namespace
     }
 }
 
+juce::String formatValue (double value)
+{
+    std::ostringstream stream;
+    stream.imbue (std::locale::classic());
+    stream.precision (9);
+    stream << value;
+    return stream.str();
+}
+
 juce::String limitPresetName (const juce::String& name)
 {
-    return name.length() > maxPresetNameLength ? name.substring (0, maxPresetNameLength) : name;
+    // Characters XML cannot hold, raw or referenced, would make the state or preset
+    // that carries the name unreadable: control characters other than tab and line
+    // ends, and the two non-characters U+FFFE and U+FFFF.
+    const auto isKept = [] (juce::juce_wchar c) {
+        return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') && c != 0xfffe && c != 0xffff;
+    };
+
+    juce::MemoryOutputStream kept;
+    int length = 0;
+
+    for (auto c = name.getCharPointer(); ! c.isEmpty() && length < maxPresetNameLength;)
+    {
+        if (const auto character = c.getAndAdvance(); isKept (character))
+        {
+            kept.appendUTF8Char (character);
+            ++length;
+        }
+    }
+
+    return kept.toUTF8();
 }
 
 juce::String controllerKey (int index)
@@ -94,26 +125,26 @@ std::optional<StateContents> readStateChunk (const void* data, int sizeInBytes)
     if (textBytes > maxDocumentBytes)
         return {};
 
-    const auto element = parseDocument (bytes + headerBytes, (size_t) textBytes);
+    // Only the state element itself is kept: anything inside it is ignored.
+    const auto element = readXml (bytes + headerBytes, (size_t) textBytes, 1);
 
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag))
+    if (! element.has_value() || ! element->tag.equalsIgnoreCase (stateTag))
         return {};
 
     static const auto names = stateAttributeNames();
-    const auto found = takeAttributes (*element, names);
-
+    const auto found = element->findAttributes (names);
     StateContents contents;
 
     for (size_t i = 0; i < (size_t) Param::count; ++i)
     {
-        if (const auto& value = found[i])
-            contents.values[i] = value->getDoubleValue();
+        if (const auto* value = found[i])
+            contents.values[i] = readLeadingDouble (*value);
 
-        const auto& controller = found[i + (size_t) Param::count];
-        contents.midiControllers[i] = controller.has_value() ? controller->getIntValue() : -1;
+        const auto* controller = found[i + (size_t) Param::count];
+        contents.midiControllers[i] = controller != nullptr ? readLeadingInt (*controller) : -1;
     }
 
-    contents.presetName = limitPresetName (found.back().value_or (" "));
+    contents.presetName = limitPresetName (found.back() != nullptr ? *found.back() : " ");
     return contents;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SafeXml.h"
+#include "XmlReader.h"
 #include "../plugin/ParameterTable.h"
 
 #include <juce_core/juce_core.h>
@@ -44,7 +44,8 @@ juce::String createStateText (const juce::String& presetName,
                               const MidiControllers& midiControllers);
 
 // Longest preset name kept, in characters; names are cut to it wherever they come
-// in: typed, loaded from a preset or restored from a state. JUCE writes every
+// in: typed, loaded from a preset or restored from a state. Characters that XML
+// cannot hold are dropped there too. JUCE writes every
 // character beyond ASCII as a character number of up to ten bytes ("&#1114111;"),
 // so a state with the longest name stays well within what the reader takes, and
 // whatever the plug-in writes, it reads back. JUCE's parser also takes time growing
@@ -59,5 +60,9 @@ juce::String limitPresetName (const juce::String& name);
 
 // The identifier + "CC" key of a parameter's controller, in states and preferences.
 juce::String controllerKey (int index);
+
+// A value as "%.9g" writes it, with a full stop whatever the locale: nine
+// significant digits bring every single-precision value back unchanged.
+juce::String formatValue (double value);
 
 } // namespace veltrane

@@ -185,12 +185,13 @@ TEST (PresetLibrary, PresetsInEveryEncodingJuceReadsLoadAndDeclaredEntitiesStayR
         return b;
     };
     const juce::String subset ("<!DOCTYPE VELTRANE_PRESET [\n <!-- the editor's own -->\n <!ELEMENT VELTRANE_PRESET EMPTY>\n"
-                               " <!ATTLIST VELTRANE_PRESET PresetName CDATA \"x\">\n <!ENTITY unused 'a \"b\"'>\n]>\n");
+                               " <!ATTLIST VELTRANE_PRESET PresetName CDATA \"x\">\n]>\n");
     const struct { const char* what; juce::MemoryBlock bytes; bool loads; } cases[] = {
         { "UTF-8 with byte-order mark", bytes ("\xef\xbb\xbf", body), true },
         { "UTF-16 little-endian", utf16 ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, false), true },
         { "UTF-16 big-endian", utf16 (body, true), true },
         { "internal DTD subset", bytes ("<?xml version=\"1.0\"?>\n", subset + body), true },
+        { "declared entity unused", bytes ("<!DOCTYPE VELTRANE_PRESET [<!ENTITY n \"x\">]>", body), false },
         { "declared entity in use", bytes ("<!DOCTYPE VELTRANE_PRESET [<!ENTITY n \"x\">]>", body.replace ("Wide", "&n;")), false },
     };
     for (const auto& c : cases)

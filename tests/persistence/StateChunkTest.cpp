@@ -66,14 +66,15 @@ TEST (StateChunk, RoundTripRestoresEveryValueBindingAndNameExactly)
         source.setParameter (i, values[(size_t) i % std::size (values)]);
         source.getParameterRecord (i).midiController = i == 5 ? -1 : (i * 7) % 128;
     }
-    source.setPresetName ("Tom & Jerry's \"best\" <echo>");
+    // Control characters XML cannot hold are dropped as the name comes in.
+    source.setPresetName ("Tom & Jerry's \x01\"best\"\x1f <echo>\t\n");
     const auto chunk = chunkOf (source);
     load (restored, chunk);
     EXPECT_EQ (chunkOf (restored), chunk);
     for (int i = 0; i < Param::count; ++i)
         EXPECT_EQ (std::pair (restored.getParameter (i), restored.getParameterRecord (i).midiController.load()),
                    std::pair (source.getParameter (i), i == 5 ? -1 : (i * 7) % 128)) << i;
-    EXPECT_EQ (restored.getPresetName(), "Tom & Jerry's \"best\" <echo>");
+    EXPECT_EQ (restored.getPresetName(), "Tom & Jerry's \"best\" <echo>\t\n");
     // A decimal comma in the user's locale changes nothing either way.
     struct Comma final : std::numpunct<char> { char do_decimal_point() const override { return ','; } };
     const auto previous = std::locale::global (std::locale (std::locale::classic(), new Comma));
@@ -98,8 +99,8 @@ TEST (StateChunk, MalformedBlocksChangeNothingAndTellTheHostNothing)
         { "cut-off reference", wrap ("<VELTRANE_STATE PresetName=\"&#x41") },
         { "over 1 MiB", wrap ("<VELTRANE_STATE PresetName=\"" + std::string (1 << 20, 'x') + "\"/>") }, { "nested 100000 deep", wrap ("<VELTRANE_STATE>" + juce::String::repeatedString ("<a>", 100000).toStdString()) },
         { "entity expansion", wrap ("<!DOCTYPE VELTRANE_STATE [<!ENTITY a \"&a;&a;\">]><VELTRANE_STATE PresetName=\"&a;\"/>") },
-        // JUCE's parser would never return from these.
-        { "instruction before text", wrap ("<VELTRANE_STATE Delay1Time=\"0.5\"><a><?pi?> <!-- c --><?pi?>text</a></VELTRANE_STATE>") },
+        // JUCE's parser never returned from this one: an instruction without a target is no XML.
+        { "instruction without target", wrap ("<VELTRANE_STATE Delay1Time=\"0.9\"><a><?></a>?>x</VELTRANE_STATE>") },
     };
     for (const auto& [what, block] : cases)
     {
