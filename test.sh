@@ -15,6 +15,6 @@ stage() { # name, command...
 stage "install" "$root/tools/install-dependencies.sh"
 stage "build" "$root/tools/build.sh"
 stage "sanitizer suite" "$root/tools/run-sanitizer-suite.sh"
-stage "tsan + fuzzing" "$root/tools/run-sanitizer-checks.sh" 30
+stage "tsan + fuzzing" "$root/tools/run-sanitizer-checks.sh"
 stage "release suite" bash -c "cd '$root/build' && ctest --output-on-failure -j2"
 printf 'time per stage:\n%s' "$timings"

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the sanitizer checks of the persistence code: the concurrency test
-# under ThreadSanitizer and a bounded libFuzzer run (AddressSanitizer) of state and
-# preset loading. Prints one summary line; exits non-zero when a check fails.
+# under ThreadSanitizer and the deterministic libFuzzer check (tools/fuzz.sh check)
+# of state, preset and preferences reading. Prints a summary; exits non-zero when a
+# check fails.
 #
-#   tools/run-sanitizer-checks.sh [fuzz seconds per target, default 30]
+#   tools/run-sanitizer-checks.sh [fuzz runs per target, default 50000]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-fuzzSeconds="${1:-30}"
+fuzzRuns="${1:-50000}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 lock=/tmp/veltrane-build.lock
 tsanDir="$root/build-tsan"
-fuzzDir="$root/build-fuzz"
 logs="$root/build-sanitizer-logs"
 mkdir -p "$logs"
 tsan=FAIL
@@ -29,24 +29,11 @@ then
     rm -rf "$home"
 fi
 
-# The fuzz targets: juce_core and the persistence code built with clang's libFuzzer.
-if CC=clang CXX=clang++ cmake -S "$root/tests/fuzz" -B "$fuzzDir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        >"$logs/fuzz-configure.log" 2>&1 \
-    && flock "$lock" cmake --build "$fuzzDir" -j2 >"$logs/fuzz-build.log" 2>&1
-then
+# The fuzz targets: the corpus replayed and a fixed-seed search, the same every run.
+if "$root/tools/fuzz.sh" check "$fuzzRuns" >"$logs/fuzz-summary.log" 2>&1; then
     fuzz=PASS
-    for target in state preset; do
-        corpus="$(mktemp -d)"
-        home="$(mktemp -d)"
-        if ! HOME="$home" ASAN_OPTIONS="detect_leaks=1" "$fuzzDir/veltrane_fuzz_$target" \
-                -max_total_time="$fuzzSeconds" -rss_limit_mb=2048 -timeout=10 -max_len=65536 \
-                -artifact_prefix="$logs/$target-" "$corpus" "$root/tests/fuzz/corpus/$target" \
-                >"$logs/fuzz-$target.log" 2>&1; then
-            fuzz=FAIL
-        fi
-        rm -rf "$corpus" "$home"
-    done
 fi
+cat "$logs/fuzz-summary.log"
 
-echo "sanitizer checks: tsan concurrency $tsan, fuzz state+preset ${fuzzSeconds}s each $fuzz (logs in $logs)"
+echo "sanitizer checks: tsan concurrency $tsan, fuzz state+preset+prefs ${fuzzRuns} runs each $fuzz (logs in $logs)"
 [ "$tsan" = PASS ] && [ "$fuzz" = PASS ]

@@ -3,17 +3,21 @@
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
+#include "tools/common/PrivateHome.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 namespace
 {
 enum : VstInt32 { opOpen = 0, opClose = 1, opGetParamLabel = 6, opGetParamDisplay = 7, opGetParamName = 8,
-                  opSetSampleRate = 10, opSetBlockSize = 11, opMainsChanged = 12, opString2Parameter = 27, opGetInputProperties = 33,
+                  opSetSampleRate = 10, opSetChunk = 24, opProcessEvents = 25, opSetBlockSize = 11, opMainsChanged = 12, opString2Parameter = 27, opGetInputProperties = 33,
                   opGetOutputProperties = 34, opGetPlugCategory = 35, opSetSpeakerArrangement = 42, opSetBypass = 44, opGetEffectName = 45,
                   opGetVendorString = 47, opGetProductString = 48, opCanDo = 51, opGetTailSize = 52, opGetVstVersion = 58,
                   opGetNumMidiInputs = 78, opGetNumMidiOutputs = 79 };
@@ -24,7 +28,8 @@ struct SpeakerArrangement { VstInt32 type, numChannels; char speakers[8][112]; }
 class RawVst2 : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { open(); }
+    void open()
     {
         library = dlopen (VELTRANE_VST2_BINARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (library, nullptr) << dlerror();
@@ -37,12 +42,15 @@ protected:
         dispatch (opSetBlockSize, 0, 64);
         dispatch (opMainsChanged, 0, 1);
     }
-    void TearDown() override
+    void TearDown() override { close(); }
+    void close()
     {
         if (effect != nullptr)
             dispatch (opClose);
         if (library != nullptr)
             dlclose (library);
+        effect = nullptr;
+        library = nullptr;
     }
     VstIntPtr dispatch (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) { return effect->dispatcher (effect, opcode, index, value, ptr, opt); }
     std::string text (VstInt32 opcode, VstInt32 index = 0)
@@ -129,4 +137,51 @@ TEST_F (RawVst2, ParametersShowTheirTextsTextWithoutANumberChangesNothingAndBypa
     EXPECT_EQ (lastOfRamp(), 0.64f);
     EXPECT_EQ (dispatch (opSetBypass, 0, 0), 1);
     EXPECT_EQ (lastOfRamp(), 0.0f);
+}
+
+// Documents on which the XML reader of earlier versions never returned, and their kin, as a
+// state chunk, as a preset reached by a program change and as the preferences file read when
+// an instance opens: each is read or refused at once (a hang fails by ctest's timeout).
+TEST_F (RawVst2, HostileDocumentsAreReadOrRefusedAtOnceInEveryRole)
+{
+    const struct { const char* what; std::string body; bool read; } documents[] {
+        { "instruction without target", "<a><?></a>?>x", false },
+        { "the same one level deeper", "<a><b><?></b></a>?>x", false },
+        { "after a comment", "<a><!-- c --><?></a>?>x", false },
+        { "before a CDATA section", "<a><?></a>?><![CDATA[x]]>", false },
+        { "instruction then text", "<a><?p?> <!-- c --><?q?>text</a>", true },
+        { "100,000 instructions", [] { std::string s; for (int i = 0; i < 100000; ++i) s += "<?p?>"; return s; }(), true },
+        { "nested beyond the cap", [] { std::string s; for (int i = 0; i < 40; ++i) s += "<a>"; return s; }(), false },
+    };
+    close();
+    for (const auto& document : documents)
+    {
+        const auto as = [&] (const std::string& tag) { return "<" + tag + " Delay1Time=\"0.9\">" + document.body + "</" + tag + ">"; };
+        const veltrane::tools::PrivateHome home;
+        const auto folder = home.path() + "/.Tarnwell_Audio";
+        std::filesystem::create_directories (folder + "/Presets/Veltrane");
+        std::ofstream (folder + "/Veltrane.prefs") << as ("PROPERTIES");
+        std::ofstream (folder + "/Presets/Veltrane/Hostile.vtp") << as ("VELTRANE_PRESET");
+        open();
+        const float unchanged = effect->getParameter (effect, 0), expected = document.read ? 0.9f : unchanged;
+        const auto state = as ("VELTRANE_STATE");
+        std::string chunk = "VC2!" + std::string (4, '\0') + state + '\0';
+        const auto length = (VstInt32) state.size();
+        std::memcpy (chunk.data() + 4, &length, 4);
+        dispatch (opSetChunk, 0, (VstIntPtr) chunk.size(), chunk.data());
+        EXPECT_EQ (effect->getParameter (effect, 0), expected) << document.what << " as a state";
+        effect->setParameter (effect, 0, unchanged);
+        VstMidiEvent programChange {};
+        programChange.type = kVstMidiType;
+        programChange.byteSize = sizeof (VstMidiEvent);
+        programChange.midiData[0] = (char) 0xc0;
+        VstEvents events {};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*> (&programChange);
+        dispatch (opProcessEvents, 0, 0, &events);
+        lastOfRamp();
+        lastOfRamp();
+        EXPECT_EQ (effect->getParameter (effect, 0), expected) << document.what << " as a preset";
+        close();
+    }
 }
