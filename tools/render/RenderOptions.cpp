@@ -153,7 +153,7 @@ std::optional<RenderOptions> parseArguments (const juce::StringArray& args, juce
                 ok = false;
             }
         }
-        else if (arg == "--help" || arg == "-h")  { error = usage().trimEnd(); return std::nullopt; }
+        else if (arg == "--help" || arg == "-h")  options.helpOnly = true;
         else if (arg.containsChar ('=') && ! arg.startsWith ("-"))
         {
             const auto setting = parseSetting (arg, error);

@@ -28,6 +28,7 @@ struct RenderOptions
     int bitsPerSample = 32;          // 32: floating point, never clipped; 16 or 24: integers
     juce::Array<ParameterSetting> parameters;
     bool infoOnly = false;
+    bool helpOnly = false;           // print the usage on stdout and stop
 };
 
 // The VST2 binary installed beside the program (../lib/vst/Veltrane.so from its folder),

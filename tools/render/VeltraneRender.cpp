@@ -502,6 +502,12 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    if (options->helpOnly)
+    {
+        std::cout << usage();
+        return 0;
+    }
+
     try
     {
         const auto result = run (*options);
