@@ -75,15 +75,19 @@ target_link_libraries (Veltrane
 # After JUCE has written the LV2 bundle's Turtle: the version in the manifest, the class
 # Delay in a Turtle file of our own, no file address as the maker's e-mail, and the
 # factory presets as LV2 presets (written by tools/lv2-presets with the plug-in's reader).
+# Again whenever the bundle is linked (JUCE writes its Turtle anew) or the tool changes.
 get_target_property (VELTRANE_VERSION Veltrane JUCE_VERSION)
 configure_file ("${CMAKE_CURRENT_LIST_DIR}/lv2/veltrane.ttl.in" "${CMAKE_BINARY_DIR}/lv2/veltrane.ttl" @ONLY)
-add_custom_command (TARGET Veltrane_LV2 POST_BUILD
+add_custom_command (OUTPUT "${CMAKE_BINARY_DIR}/lv2/bundle.stamp"
     COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Veltrane_LV2>" "-DURI=${VELTRANE_LV2_URI}"
             "-DVERSION=${VELTRANE_VERSION}" "-DEXTRA=${CMAKE_BINARY_DIR}/lv2/veltrane.ttl"
             -P "${CMAKE_CURRENT_LIST_DIR}/Lv2Bundle.cmake"
     COMMAND veltrane-lv2-presets "$<TARGET_FILE_DIR:Veltrane_LV2>" "${VELTRANE_LV2_URI}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_BINARY_DIR}/lv2/bundle.stamp"
+    DEPENDS Veltrane_LV2 veltrane-lv2-presets "${CMAKE_BINARY_DIR}/lv2/veltrane.ttl"
+            "${CMAKE_CURRENT_LIST_DIR}/Lv2Bundle.cmake"
     VERBATIM)
-add_dependencies (Veltrane_LV2 veltrane-lv2-presets)
+add_custom_target (veltrane_lv2_bundle ALL DEPENDS "${CMAKE_BINARY_DIR}/lv2/bundle.stamp")
 
 set (VELTRANE_ARTEFACTS "${CMAKE_BINARY_DIR}/Veltrane_artefacts/${CMAKE_BUILD_TYPE}")
 # Hosts list a VST2 plug-in by its file name too: ship it as Veltrane.so.

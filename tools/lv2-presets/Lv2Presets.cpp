@@ -53,7 +53,7 @@ int main (int argc, char* argv[])
                           "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
                           "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
                           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n");
-    juce::String declarations ("\n");
+    juce::String declarations;
     juce::StringArray presetUris;
 
     for (int i = 0; i < FactoryPresetData::namedResourceListSize; ++i)
@@ -95,8 +95,12 @@ int main (int argc, char* argv[])
     if (! bundle.getChildFile ("presets.ttl").replaceWithText (presets, false, false, "\n"))
         return fail ("cannot write " + bundle.getChildFile ("presets.ttl").getFullPathName());
 
-    // JUCE writes the manifest anew at every build of the bundle; this runs once after it.
-    if (! manifest.loadFileAsString().contains ("<presets.ttl>") && ! manifest.appendText (declarations, false, false, "\n"))
+    // The declarations replace those of an earlier run: JUCE writes the manifest anew only
+    // when it links the bundle.
+    const juce::String heading ("\n# The factory presets, written by veltrane-lv2-presets.\n");
+    const auto jucePart = manifest.loadFileAsString().upToFirstOccurrenceOf (heading, false, false);
+
+    if (jucePart.isEmpty() || ! manifest.replaceWithText (jucePart + heading + declarations, false, false, "\n"))
         return fail ("cannot write " + manifest.getFullPathName());
 
     return 0;
