@@ -7,6 +7,9 @@ root="$(cd "$(dirname "$0")" && pwd)"
 "$root/tools/build.sh"
 "$root/tools/install-plugin.sh"
 
+# The demo plays the built-in hits through the factory preset Ping Pong, which mixes its
+# echoes with the dry signal (the defaults are all wet and peak above full scale).
 mkdir -p "$root/build/demo"
-"$root/build/tools/veltrane-render" --output "$root/build/demo/veltrane-demo.wav" --plot "$root/build/demo/veltrane-demo.png"
-echo "Demo written to build/demo/veltrane-demo.wav (picture: build/demo/veltrane-demo.png)"
+"$root/build/tools/veltrane-render" --preset "$root/presets/factory/Ping Pong.vtp" \
+    --output "$root/build/demo/veltrane-demo.wav" --plot "$root/build/demo/veltrane-demo.png"
+echo "Demo (factory preset Ping Pong) written to build/demo/veltrane-demo.wav (picture: build/demo/veltrane-demo.png)"

@@ -29,6 +29,7 @@ install (FILES "${VELTRANE_VST3_BUNDLE}/Contents/x86_64-linux/Veltrane.so"
          DESTINATION lib/vst3/Veltrane.vst3/Contents/x86_64-linux)
 install (FILES "${VELTRANE_LV2_BUNDLE}/libVeltrane.so" "${VELTRANE_LV2_BUNDLE}/manifest.ttl"
                "${VELTRANE_LV2_BUNDLE}/dsp.ttl" "${VELTRANE_LV2_BUNDLE}/ui.ttl"
+               "${VELTRANE_LV2_BUNDLE}/presets.ttl" "${VELTRANE_LV2_BUNDLE}/veltrane.ttl"
          DESTINATION lib/lv2/Veltrane.lv2)
 install (PROGRAMS "${VELTRANE_ARTEFACTS}/Standalone/Veltrane" DESTINATION bin RENAME veltrane)
 install (PROGRAMS "$<TARGET_FILE:veltrane-render>" DESTINATION bin)

@@ -5,6 +5,9 @@ set (VELTRANE_LV2_URI "https://tarnwell.audio/plugins/veltrane")
 juce_add_plugin (Veltrane
     PRODUCT_NAME "Veltrane"
     COMPANY_NAME "Tarnwell_Audio"
+    COMPANY_WEBSITE "https://tarnwell.audio"
+    # LV2 hosts show it as the plug-in's description.
+    DESCRIPTION "A stereo delay: two feedback delay lines with gliding times, modulated by envelope followers or LFOs, connected in seven ways, blended with the dry signal and shaped"
     VERSION 1.2.1
     PLUGIN_MANUFACTURER_CODE Tarn
     PLUGIN_CODE TaVe
@@ -74,11 +77,22 @@ target_link_libraries (Veltrane
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# After JUCE has written the LV2 bundle's Turtle: the version in the manifest, the class
+# Delay in a Turtle file of our own, no file address as the maker's e-mail, and the
+# factory presets as LV2 presets (written by tools/lv2-presets with the plug-in's reader).
+# Again whenever the bundle is linked (JUCE writes its Turtle anew) or the tool changes.
 get_target_property (VELTRANE_VERSION Veltrane JUCE_VERSION)
-add_custom_command (TARGET Veltrane_LV2 POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:Veltrane_LV2>/manifest.ttl" "-DURI=${VELTRANE_LV2_URI}"
-            "-DVERSION=${VELTRANE_VERSION}" -P "${CMAKE_CURRENT_LIST_DIR}/Lv2ManifestVersion.cmake"
+configure_file ("${CMAKE_CURRENT_LIST_DIR}/lv2/veltrane.ttl.in" "${CMAKE_BINARY_DIR}/lv2/veltrane.ttl" @ONLY)
+add_custom_command (OUTPUT "${CMAKE_BINARY_DIR}/lv2/bundle.stamp"
+    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:Veltrane_LV2>" "-DURI=${VELTRANE_LV2_URI}"
+            "-DVERSION=${VELTRANE_VERSION}" "-DEXTRA=${CMAKE_BINARY_DIR}/lv2/veltrane.ttl"
+            -P "${CMAKE_CURRENT_LIST_DIR}/Lv2Bundle.cmake"
+    COMMAND veltrane-lv2-presets "$<TARGET_FILE_DIR:Veltrane_LV2>" "${VELTRANE_LV2_URI}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${CMAKE_BINARY_DIR}/lv2/bundle.stamp"
+    DEPENDS Veltrane_LV2 veltrane-lv2-presets "${CMAKE_BINARY_DIR}/lv2/veltrane.ttl"
+            "${CMAKE_CURRENT_LIST_DIR}/Lv2Bundle.cmake"
     VERBATIM)
+add_custom_target (veltrane_lv2_bundle ALL DEPENDS "${CMAKE_BINARY_DIR}/lv2/bundle.stamp")
 
 set (VELTRANE_ARTEFACTS "${CMAKE_BINARY_DIR}/Veltrane_artefacts/${CMAKE_BUILD_TYPE}")
 # Hosts list a VST2 plug-in by its file name too: ship it as Veltrane.so.

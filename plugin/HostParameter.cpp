@@ -40,32 +40,9 @@ juce::String HostParameter::getText (float normalisedValue, int maximumStringLen
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
+    // Text that names no value leaves the value alone rather than jumping it to the minimum.
     const auto& record = processor.getParameterRecord (index);
-
-    if (record.isDiscrete)
-    {
-        const auto count = record.numChoices();
-
-        for (int i = 0; i < count; ++i)
-            if (text.trim().equalsIgnoreCase (record.choices->entries[i]))
-                return count > 1 ? (float) i / (float) (count - 1) : 0.0f;
-
-        return record.currentValue.load();
-    }
-
-    // getFloatValue reads text without a number as 0, which would jump the
-    // parameter to (or towards) its minimum: such text leaves the value alone.
-    const auto trimmed = text.trim();
-    auto start = trimmed.getCharPointer();
-    if (*start == '+' || *start == '-')
-        ++start;
-    if (*start == '.')
-        ++start;
-    if (! start.isDigit())
-        return record.currentValue.load();
-
-    const auto physical = juce::jlimit (record.minimum, record.maximum, trimmed.getFloatValue());
-    return juce::jlimit (0.0f, 1.0f, record.physicalToNormalised (physical));
+    return record.valueForText (text).value_or (record.currentValue.load());
 }
 
 bool HostParameter::isDiscrete() const

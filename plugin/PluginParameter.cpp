@@ -1,9 +1,17 @@
 #include "PluginParameter.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace veltrane
 {
+
+juce::String withTwoDecimals (double value)
+{
+    const auto text = juce::String (value, 2);
+    return text.startsWithChar ('-') && text.substring (1).containsOnly ("0.") ? text.substring (1) : text;
+}
 
 void PluginParameter::initialise (const ParameterRow& row)
 {
@@ -62,7 +70,7 @@ juce::String PluginParameter::textForValue (float normalised) const
     const auto physical = normalisedToPhysical (normalised);
 
     if (! isDiscrete)
-        return juce::String ((double) physical, 2) + " " + label;
+        return withTwoDecimals ((double) physical) + " " + label;
 
     const auto index = (int) physical;
 
@@ -70,6 +78,51 @@ juce::String PluginParameter::textForValue (float normalised) const
         return {};
 
     return choices->entries[index];
+}
+
+std::optional<float> PluginParameter::physicalForText (const juce::String& text) const
+{
+    const auto trimmed = text.trim();
+
+    if (isDiscrete)
+    {
+        for (int i = 0; i < numChoices(); ++i)
+            if (trimmed.equalsIgnoreCase (choices->entries[i]))
+                return (float) i;
+
+        return std::nullopt;
+    }
+
+    // from_chars reads the number the same in every locale and takes no plus sign.
+    const auto utf8 = trimmed.toStdString();
+    const auto* first = utf8.data();
+    const auto* last = first + utf8.size();
+
+    if (utf8.size() > 1 && utf8[0] == '+' && utf8[1] != '-')
+        ++first;
+
+    float number = 0.0f;
+    const auto [end, error] = std::from_chars (first, last, number);
+
+    if (error != std::errc() || ! std::isfinite (number))
+        return std::nullopt;
+
+    const auto unit = juce::String (juce::CharPointer_UTF8 (end)).trim();
+
+    if (unit.isNotEmpty() && ! unit.equalsIgnoreCase (label))
+        return std::nullopt;
+
+    return number;
+}
+
+std::optional<float> PluginParameter::valueForText (const juce::String& text) const
+{
+    const auto physical = physicalForText (text);
+
+    if (! physical.has_value())
+        return std::nullopt;
+
+    return juce::jlimit (0.0f, 1.0f, physicalToNormalised (juce::jlimit (minimum, maximum, *physical)));
 }
 
 } // namespace veltrane

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <optional>
 
 namespace veltrane
 {
@@ -12,6 +13,10 @@ namespace veltrane
 // One of the 33 parameters. The normalised value is the authoritative slot; the
 // copies beside it are what the engine and the editor read. Every field that more
 // than one thread touches is atomic, so each float or int is seen whole.
+// A number with two decimal places as juce::String (double, 2) writes it, but never
+// "-0.00": a value that rounds to zero shows no minus sign.
+juce::String withTwoDecimals (double value);
+
 struct PluginParameter
 {
     std::atomic<float> value { 0.0f };          // normalised, in [0, 1]
@@ -41,6 +46,14 @@ struct PluginParameter
 
     // Display text for a normalised value: "120.00 Ms" or a choice entry.
     juce::String textForValue (float normalised) const;
+
+    // The physical value a display text names: a choice entry (its index) or a number,
+    // alone or followed by the unit label, both ignoring case ("100", "100 ms",
+    // "-6 dB"). Not clamped to the range. Nothing for text that names no value.
+    std::optional<float> physicalForText (const juce::String& text) const;
+
+    // The normalised value a display text names, its number clamped to the range.
+    std::optional<float> valueForText (const juce::String& text) const;
     juce::String getText() const { return textForValue (currentValue.load (std::memory_order_relaxed)); }
 
     // Choice index the engine and the display use: trunc of the physical value.

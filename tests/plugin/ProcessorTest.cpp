@@ -13,10 +13,14 @@ using namespace veltrane;
 
 TEST (ParameterTable, TextsFollowTheLawsAndOutOfRangeValuesAreIgnored)
 {
+    const auto gainAt = [] (double dB, double minimum, double range) { return (float) std::pow ((dB - minimum) / range, 2.0); };
     VeltraneAudioProcessor processor;
     for (auto [index, value, text] : { std::tuple (0, 0.5f, "500.75 Ms"), { 6, 0.5f, "-16.26 dB" }, { 6, 0.0f, "-70.00 dB" }, { 19, 1.0f, "6.00 dB" },
                                        { 26, 1.0f, "40.00 Hz" }, { 20, 0.0f, "0.00 Ms" }, { 14, 0.999f, "Stereo Parallel" }, { 14, 1.0f, "Reverse Stereo Parallel" },
-                                       { 16, 1.0f, "Dirt" }, { 25, 1.0f, "Sample & Hold" }, { 32, 1.0f, "1/128D" }, { 18, 0.99f, "Off" } })
+                                       { 16, 1.0f, "Dirt" }, { 25, 1.0f, "Sample & Hold" }, { 32, 1.0f, "1/128D" }, { 18, 0.99f, "Off" },
+                                       // texts that round to zero, in every unit: no minus sign; v = ((dB - min) / range)^2
+                                       { 6, gainAt (-0.004, -70, 76), "0.00 dB" }, { 13, gainAt (-0.006, -70, 76), "-0.01 dB" },
+                                       { 22, gainAt (-0.0049, -16, 22), "0.00 dB" }, { 1, 0.00004f, "0.00 %" }, { 30, 0.0007f, "0.00 Hz" } })
     {
         processor.setParameter (index, value);   // laws: 1 + 1999 v^2 ms, -70 + 76 sqrt (v) dB
         EXPECT_EQ (processor.getParameterText (index), text) << processor.getParameterName (index) << " at " << value;
@@ -54,7 +58,8 @@ TEST (ParameterTable, ControlChangeIsOneGestureAndHostTextIsReadAsShown)
     const struct { int index; const char* text; float value; } cases[] {
         { Param::MixMode, "Solo 1", 0.5f }, { Param::LFO1SyncedRate, "1/4", 6.0f / 17.0f },
         { Param::LFO2Sync, "on", 1.0f },    { Param::Delay1Time, "120.00 Ms", 0.243987f }, { Param::DryWet, "250", 1.0f },
-        { Param::Delay1Feedback, "loud", 0.4f },   // no number: the value stays
+        { Param::Delay1Gain, "-6 dB", 0.709141f }, { Param::Delay1Gain, "-0.00 DB", 0.848338f }, { Param::Envelope1Attack, "+.5ms", 0.204124f },
+        { Param::Delay1Feedback, "loud", 0.4f }, { Param::Delay1Time, "100 Hz", 0.243987f },   // no value in the unit: the value stays
     };
     for (const auto& c : cases)
         EXPECT_NEAR (processor.getParameters()[c.index]->getValueForText (c.text), c.value, 1e-6f) << c.text;

@@ -15,7 +15,7 @@ deb="$work/deb/veltrane_1.2.1_amd64.deb"
 tree="$work/tree"
 dpkg-deb -x "$deb" "$tree" || exit 1
 
-expected=$(printf '%s\n' usr/bin/veltrane{,-render} usr/lib/lv2/Veltrane.lv2/{dsp.ttl,libVeltrane.so,manifest.ttl,ui.ttl} usr/lib/vst/Veltrane.so \
+expected=$(printf '%s\n' usr/bin/veltrane{,-render} usr/lib/lv2/Veltrane.lv2/{dsp.ttl,libVeltrane.so,manifest.ttl,presets.ttl,ui.ttl,veltrane.ttl} usr/lib/vst/Veltrane.so \
     usr/lib/vst3/Veltrane.vst3/Contents/x86_64-linux/Veltrane.so usr/share/applications/veltrane.desktop usr/share/doc/veltrane/{changelog.gz,copyright} \
     usr/share/icons/hicolor/256x256/apps/veltrane.png usr/share/man/man1/veltrane{,-render}.1.gz | LC_ALL=C sort)
 check "the file list" diff <(echo "$expected") <(cd "$tree" && find . -type f -printf '%P\n' | LC_ALL=C sort)

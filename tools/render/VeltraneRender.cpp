@@ -2,6 +2,8 @@
 // WAV file (or a built-in signal of short percussive hits) through it.
 
 #include "RenderOptions.h"
+#include "persistence/PresetLibrary.h"
+#include "plugin/PluginParameter.h"
 #include "tools/common/PrivateHome.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -132,38 +134,102 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     return nullptr;
 }
 
+// Through the plug-in's own reader, applied as the plug-in applies a preset: a value
+// the file lacks or holds outside 0 to 1 leaves the parameter as it is.
 void applyPreset (juce::AudioPluginInstance& plugin, const juce::File& file)
 {
     if (! file.existsAsFile())
         throw Failure { "preset file not found: " + file.getFullPathName() };
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto preset = readPresetFile (file);
 
-    if (xml == nullptr || ! xml->hasTagName ("VELTRANE_PRESET"))
+    if (! preset)
         throw Failure { "not a Veltrane preset: " + file.getFullPathName() };
 
-    for (auto* parameter : plugin.getParameters())
+    for (int i = 0; i < Param::count; ++i)
     {
-        const auto identifier = parameter->getName (64);
+        const auto& value = preset->values[(size_t) i];
+        auto* parameter = findParameter (plugin, parameterTable[(size_t) i].identifier);
 
-        if (xml->hasAttribute (identifier))
-        {
-            const auto value = (float) xml->getDoubleAttribute (identifier);
-
-            if (value >= 0.0f && value <= 1.0f)
-                parameter->setValueNotifyingHost (value);
-        }
+        if (parameter != nullptr && value.has_value() && *value >= 0.0 && *value <= 1.0)
+            parameter->setValueNotifyingHost ((float) *value);
     }
 }
 
-void applyState (juce::AudioPluginInstance& plugin, const juce::File& file)
+bool isVst2 (const juce::AudioPluginInstance& plugin)
+{
+    return plugin.getPluginDescription().pluginFormatName == juce::VSTPluginFormat::getFormatName();
+}
+
+// Hands a state chunk to the plug-in as a host of its format does.
+void setChunk (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& chunk)
+{
+    if (isVst2 (plugin))
+    {
+        juce::VSTPluginFormat::setChunkData (&plugin, chunk.getData(), (int) chunk.getSize(), false);
+        return;
+    }
+
+    // A VST3 host keeps the chunk as the state of the plug-in's component.
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (chunk.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    plugin.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+}
+
+juce::String presetNameOf (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock chunk;
+    juce::VSTPluginFormat::getChunkData (&plugin, chunk, false);
+    const auto state = readStateChunk (chunk.getData(), (int) chunk.getSize());
+    return state ? state->presetName : juce::String();
+}
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (chunk))
+// A state chunk as a host stores it ("VC2!", read by the plug-in's own reader), or an
+// fxb bank or fxp program that wraps one. JUCE reads the bank and hands its chunk to
+// the plug-in, which ignores a chunk it cannot use, as it must in a host: a marker
+// name given to the plug-in before shows whether the chunk was taken.
+void applyState (juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    juce::MemoryBlock data;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
         throw Failure { "cannot read state file: " + file.getFullPathName() };
 
-    plugin.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    if (readStateChunk (data.getData(), (int) data.getSize()))
+    {
+        setChunk (plugin, data);
+        return;
+    }
+
+    // JUCE's reader trusts the program and parameter counts of the other kinds of fxb
+    // and fxp; only those that wrap a chunk are handed to it, with zeros behind the data
+    // for the fixed header it reads before checking the size.
+    const auto magicAt = [&data] (size_t offset, const char* magic) {
+        return data.getSize() >= offset + 4 && std::memcmp (data.begin() + offset, magic, 4) == 0;
+    };
+    const auto wrapsChunk = magicAt (0, "CcnK") && (magicAt (8, "FBCh") || magicAt (8, "FPCh"));
+
+    if (! wrapsChunk || ! isVst2 (plugin))
+        throw Failure { "not a Veltrane state (a host's chunk, or an fxb or fxp for the VST2 plug-in): "
+                        + file.getFullPathName() };
+
+    ParameterValues values {};
+    MidiControllers controllers {};
+    controllers.fill (-1);
+
+    for (int i = 0; i < Param::count; ++i)
+        values[(size_t) i] = plugin.getParameters()[i]->getValue();
+
+    const juce::String marker ("veltrane-render: no state taken");
+    setChunk (plugin, writeStateChunk (marker, values, controllers));
+
+    const auto size = data.getSize();
+    data.setSize (size + 1024, true);
+
+    if (! juce::VSTPluginFormat::loadFromFXBFile (&plugin, data.getData(), size) || presetNameOf (plugin) == marker)
+        throw Failure { "no Veltrane state in " + file.getFullPathName() };
 }
 
 void printInfo (juce::AudioPluginInstance& plugin)
@@ -206,7 +272,10 @@ void render (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio,
     }
 }
 
-void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+// Writes the WAV file whole or not at all and returns its samples as read back from it,
+// so that what the program reports is what the file holds.
+juce::AudioBuffer<float> writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                                   int bitsPerSample)
 {
     // Written beside the target first, so a failed write never leaves a partial file
     // under the requested name.
@@ -217,9 +286,9 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
         if (stream == nullptr)
             throw Failure { "cannot write " + file.getFullPathName() };
 
-        juce::WavAudioFormat wav;
+        juce::WavAudioFormat wav;   // 32 bits are written as floating point
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsPerSample, {}, 0));
 
         if (writer == nullptr)
             throw Failure { "cannot write a WAV file at " + juce::String (sampleRate) + " Hz" };
@@ -230,8 +299,21 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
             throw Failure { "cannot write " + file.getFullPathName() };
     }
 
+    double rate = 0.0;
+    auto written = readInput (temporary.getFile(), rate);
+
+    if (written.getNumChannels() != audio.getNumChannels() || written.getNumSamples() != audio.getNumSamples())
+        throw Failure { "cannot write " + file.getFullPathName() };
+
     if (! temporary.overwriteTargetFileWithTemporary())
         throw Failure { "cannot write " + file.getFullPathName() };
+
+    return written;
+}
+
+juce::String decibels (float gain)
+{
+    return withTwoDecimals (juce::Decibels::gainToDecibels (gain, -200.0f));
 }
 
 void drawWaveform (juce::Graphics& g, const juce::AudioBuffer<float>& audio, juce::Rectangle<int> area,
@@ -308,6 +390,22 @@ int run (const RenderOptions& options)
 
     auto plugin = loadPlugin (options.pluginPath, sampleRate, options.blockSize);
 
+    if (options.stateFile != juce::File())
+        applyState (*plugin, options.stateFile);
+
+    if (options.presetFile != juce::File())
+        applyPreset (*plugin, options.presetFile);
+
+    for (const auto& setting : options.parameters)
+    {
+        auto* parameter = findParameter (*plugin, setting.identifier);
+
+        if (parameter == nullptr)
+            throw Failure { "unknown parameter: " + setting.identifier };
+
+        parameter->setValueNotifyingHost (setting.value);
+    }
+
     if (options.infoOnly)
     {
         printInfo (*plugin);
@@ -326,22 +424,6 @@ int run (const RenderOptions& options)
             throw Failure { "the plug-in refused a mono layout" };
     }
 
-    if (options.stateFile != juce::File())
-        applyState (*plugin, options.stateFile);
-
-    if (options.presetFile != juce::File())
-        applyPreset (*plugin, options.presetFile);
-
-    for (const auto& setting : options.parameters)
-    {
-        auto* parameter = findParameter (*plugin, setting.identifier);
-
-        if (parameter == nullptr)
-            throw Failure { "unknown parameter: " + setting.identifier };
-
-        parameter->setValueNotifyingHost (setting.value);
-    }
-
     plugin->prepareToPlay (sampleRate, options.blockSize);
 
     juce::AudioBuffer<float> audio (channels, input.getNumSamples() + (int) (options.tailSeconds * sampleRate));
@@ -357,32 +439,41 @@ int run (const RenderOptions& options)
     plugin->setPlayHead (nullptr);
     plugin->releaseResources();
 
+    for (int c = 0; c < channels; ++c)
+        for (int j = 0; j < audio.getNumSamples(); ++j)
+            if (! std::isfinite (audio.getSample (c, j)))
+                throw Failure { "the plug-in produced non-finite samples" };
+
+    const auto written = writeWav (options.outputFile, audio, sampleRate, options.bitsPerSample);
+
+    if (options.plotFile != juce::File())
+        writePlot (options.plotFile, inputPadded, written, sampleRate);
+
+    // An integer file holds samples up to full scale; every sample beyond is clipped.
+    int clipped = 0;
     double sumOfSquares = 0.0;
-    float peak = 0.0f;
-    bool finite = true;
+    float peak = 0.0f, renderedPeak = 0.0f;
 
     for (int c = 0; c < channels; ++c)
         for (int j = 0; j < audio.getNumSamples(); ++j)
         {
-            const auto s = audio.getSample (c, j);
-            finite = finite && std::isfinite (s);
+            const auto s = written.getSample (c, j);
             peak = juce::jmax (peak, std::abs (s));
             sumOfSquares += (double) s * s;
+            renderedPeak = juce::jmax (renderedPeak, std::abs (audio.getSample (c, j)));
+            clipped += options.bitsPerSample < 32 && std::abs (audio.getSample (c, j)) > 1.0f ? 1 : 0;
         }
 
-    if (! finite)
-        throw Failure { "the plug-in produced non-finite samples" };
-
-    writeWav (options.outputFile, audio, sampleRate);
-
-    if (options.plotFile != juce::File())
-        writePlot (options.plotFile, inputPadded, audio, sampleRate);
+    if (clipped > 0)
+        std::cerr << "veltrane-render: " << clipped << " samples clipped at full scale in the " << options.bitsPerSample
+                  << "-bit file (the render peaks at " << decibels (renderedPeak) << " dBFS; --bits 32 keeps every sample)"
+                  << std::endl;
 
     const auto rms = std::sqrt (sumOfSquares / juce::jmax (1, channels * audio.getNumSamples()));
     std::cout << options.outputFile.getFileName() << ": " << juce::String (audio.getNumSamples() / sampleRate, 3)
-              << " s, " << channels << " ch, " << sampleRate << " Hz, peak "
-              << juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 2) << " dBFS, rms "
-              << juce::String (juce::Decibels::gainToDecibels ((float) rms, -200.0f), 2) << " dBFS" << std::endl;
+              << " s, " << channels << " ch, " << sampleRate << " Hz, " << options.bitsPerSample
+              << (options.bitsPerSample == 32 ? "-bit float" : "-bit") << ", peak " << decibels (peak)
+              << " dBFS, rms " << decibels ((float) rms) << " dBFS" << std::endl;
     return 0;
 }
 }
@@ -409,6 +500,12 @@ int main (int argc, char* argv[])
     {
         std::cerr << "veltrane-render: " << error << std::endl;
         return 2;
+    }
+
+    if (options->helpOnly)
+    {
+        std::cout << usage();
+        return 0;
     }
 
     try
