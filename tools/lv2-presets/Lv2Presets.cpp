@@ -62,7 +62,7 @@ int main (int argc, char* argv[])
         const auto* data = FactoryPresetData::getNamedResource (FactoryPresetData::namedResourceList[i], size);
         const auto name = juce::File::createFileWithoutCheckingPath (FactoryPresetData::originalFilenames[i])
                               .getFileNameWithoutExtension();
-        const auto contents = readPresetText (juce::String::fromUTF8 (data, size));
+        const auto contents = readPresetBytes (data, (size_t) size);
         // The plug-in writes only complete factory presets into a new preset folder.
         const auto complete = contents && std::all_of (contents->values.begin(), contents->values.end(),
                                                        [] (const auto& v) { return v.has_value(); });
