@@ -31,6 +31,7 @@ target_sources (Veltrane PRIVATE
     plugin/ProcessorPersistence.cpp
     persistence/FactoryPresets.cpp
     persistence/Preferences.cpp
+    persistence/PresetBank.cpp
     persistence/PresetLibrary.cpp
     persistence/SafeFile.cpp
     persistence/NumberText.cpp

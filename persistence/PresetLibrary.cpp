@@ -4,6 +4,10 @@
 #include "SafeFile.h"
 #include "NumberText.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace veltrane
 {
 
@@ -176,6 +180,41 @@ void PresetLibrary::rescan()
             presetFiles.remove (i);
         }
     }
+
+    // The file system's order differs between machines; names that read the same
+    // ignoring case are ordered by their exact file names, so the order is total.
+    std::vector<int> order ((size_t) presetNames.size());
+    std::iota (order.begin(), order.end(), 0);
+    std::sort (order.begin(), order.end(), [this] (int a, int b) {
+        const auto byName = presetNames[a].compareNatural (presetNames[b], false);
+        return byName != 0 ? byName < 0 : presetFiles[a].compare (presetFiles[b]) < 0;
+    });
+
+    juce::StringArray sortedNames, sortedFiles;
+
+    for (const auto i : order)
+    {
+        sortedNames.add (presetNames[i]);
+        sortedFiles.add (presetFiles[i]);
+    }
+
+    presetNames = sortedNames;
+    presetFiles = sortedFiles;
+}
+
+juce::String PresetLibrary::describeFolder() const
+{
+    juce::String description;
+
+    if (presetFolder.isEmpty())
+        return description;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (presetFolder), false, "*." + extension,
+                                                            juce::File::findFiles))
+        description << entry.getFile().getFileName() << '/' << entry.getFileSize() << '/'
+                    << entry.getModificationTime().toMilliseconds() << '\n';
+
+    return description;
 }
 
 juce::String PresetLibrary::getPresetPath (int index) const

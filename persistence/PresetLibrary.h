@@ -42,10 +42,16 @@ public:
     // Builds presetFolder, creates it when missing and scans it.
     void initialise (const juce::String& productName, const juce::String& fileExtension);
 
-    // Scans presetFolder again: the "*.extension" files directly in it, in the
-    // order the file system lists them, names without the extension. Leftovers of
-    // interrupted saves of earlier versions are not listed (see isLeftoverOfSave).
+    // Scans presetFolder again: the "*.extension" files directly in it, names
+    // without the extension, in the order a person reads them (ignoring case,
+    // numbers by value: "Echo 2" before "Echo 10"), the same on every machine.
+    // Leftovers of interrupted saves of earlier versions are not listed (see
+    // isLeftoverOfSave).
     void rescan();
+
+    // The names, sizes and modification times of the folder's preset files: it
+    // changes whenever a preset is added, removed, renamed or rewritten.
+    juce::String describeFolder() const;
 
     juce::StringArray getPresetNames() const { return presetNames; }
 

@@ -5,20 +5,19 @@
 namespace veltrane
 {
 
-// Threads: presetName, presetNames and the library's list are guarded by presetLock.
-// The message and host threads lock it (briefly, never while calling out); the audio
-// thread only try-locks it, and when it cannot take it a requested preset load stays
-// pending for the next block. Parameter values, controllers, learn flags and the
-// requests are atomics of their own.
+// Threads: presetName, presetNames, the library's list and the bank's publishing are
+// guarded by presetLock, which the message and host threads take briefly, never while
+// calling out. The audio thread takes no lock: it loads presets from presetBank, and
+// the name of a preset it loaded is taken from the bank by the next reader of the
+// name. Parameter values, controllers, learn flags and the requests are atomics of
+// their own.
 
 void VeltraneAudioProcessor::openPersistentState()
 {
-    {
-        const std::lock_guard<std::mutex> lock (presetLock);
-        presetLibrary.chooseRoot (juce::SystemStats::getOperatingSystemType());
-        presetLibrary.initialise ("Veltrane", "vtp");
-        presetNames = presetLibrary.getPresetNames();
-    }
+    presetLibrary.chooseRoot (juce::SystemStats::getOperatingSystemType());
+    presetLibrary.initialise ("Veltrane", "vtp");
+    refreshPresets();
+    presetFolderWatch.startTimer (1000);
 
     properties = std::make_unique<PreferencesFile> (preferencesOptions());
 
@@ -80,6 +79,10 @@ juce::StringArray VeltraneAudioProcessor::getPresetNames() const
 juce::String VeltraneAudioProcessor::getPresetName() const
 {
     const std::lock_guard<std::mutex> lock (presetLock);
+
+    if (auto applied = presetBank.takeAppliedName())
+        presetName = std::move (*applied);
+
     return presetName;
 }
 
@@ -87,6 +90,7 @@ void VeltraneAudioProcessor::setPresetName (const juce::String& newName)
 {
     const auto limited = limitPresetName (newName);
     const std::lock_guard<std::mutex> lock (presetLock);
+    presetBank.takeAppliedName();   // a load before this name is superseded by it
     presetName = limited;
 }
 
@@ -107,14 +111,36 @@ bool VeltraneAudioProcessor::savePreset()
         saved = writePresetFile (juce::File (path), name, values);
     }
 
-    {
-        const std::lock_guard<std::mutex> lock (presetLock);
-        presetLibrary.rescan();
-        presetNames = presetLibrary.getPresetNames();
-    }
-
+    refreshPresets();
     presetListChanged.store (true);
     return saved;
+}
+
+void VeltraneAudioProcessor::refreshPresets()
+{
+    // Scanned and read without the lock: only this thread touches the library.
+    presetLibrary.rescan();
+    std::vector<std::optional<PresetContents>> presets;
+
+    for (int i = 0; i < presetLibrary.presetNames.size(); ++i)
+        presets.push_back (readPresetFile (juce::File (presetLibrary.getPresetPath (i))));
+
+    presetFolderSeen = presetLibrary.describeFolder();
+    const std::lock_guard<std::mutex> lock (presetLock);
+
+    if (presetNames != presetLibrary.presetNames)
+    {
+        presetNames = presetLibrary.presetNames;
+        presetListChanged.store (true);
+    }
+
+    presetBank.publish (std::move (presets));
+}
+
+void VeltraneAudioProcessor::refreshPresetsIfFolderChanged()
+{
+    if (presetLibrary.describeFolder() != presetFolderSeen)
+        refreshPresets();
 }
 
 void VeltraneAudioProcessor::applyPresetValues (const PresetContents& preset)
@@ -140,27 +166,10 @@ void VeltraneAudioProcessor::loadPreset (const juce::String& path)
 
 void VeltraneAudioProcessor::loadRequestedPreset()
 {
-    std::unique_lock<std::mutex> lock (presetLock, std::try_to_lock);
-
-    if (! lock.owns_lock())
-        return;   // still pending: the next block tries again
-
     // Taking the flag before reading the number: a request raised from here on
     // stays pending and is served by the next block.
-    if (! presetLoadPending.exchange (false))
-        return;
-
-    const auto path = presetLibrary.getPresetPath (presetToLoad.load());
-    const auto preset = path.isNotEmpty() ? readPresetFile (juce::File (path)) : std::nullopt;
-
-    if (! preset.has_value())
-        return;
-
-    // The name is set while the lock is held; the values go to the host after it is
-    // released, so no host callback ever runs under the lock.
-    presetName = preset->presetName;
-    lock.unlock();
-    applyPresetValues (*preset);
+    if (presetLoadPending.exchange (false))
+        presetBank.applyEntry (presetToLoad.load(), [this] (const PresetContents& preset) { applyPresetValues (preset); });
 }
 
 void VeltraneAudioProcessor::revealPresetFolder()

@@ -4,6 +4,7 @@
 #include "../dsp/Engine.h"
 #include "../dsp/SeededRandom.h"
 #include "../persistence/Preferences.h"
+#include "../persistence/PresetBank.h"
 #include "../persistence/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -112,20 +113,27 @@ public:
     void requestPresetLoad (int presetIndex) noexcept;
 
     // Preset library and preferences. presetName and the preset lists are guarded by
-    // presetLock: the message and host threads take it, the audio thread only ever
-    // tries it and leaves a preset load pending for the next block when it cannot.
+    // presetLock, which only the message and host threads take. The audio thread loads
+    // presets from presetBank, read ahead whenever the list is scanned.
     juce::StringArray getPresetNames() const;
     juce::String getPresetName() const;
     // Cut to maxPresetNameLength characters, so every state stays readable.
     void setPresetName (const juce::String& newName);
-    // Writes the current values under the current name, then rescans the list and
-    // raises presetListChanged, whether or not the write succeeded. False when
+    // Writes the current values under the current name, then rescans the list,
+    // whether or not the write succeeded. False when
     // nothing was written: a name that is empty or would leave the preset folder, or
     // a failed write, which leaves an existing preset of that name as it was.
     bool savePreset();
     // Applies the preset file at path. Message thread or tests: it waits for the
     // lock to set the name; the audio thread loads through loadRequestedPreset.
     void loadPreset (const juce::String& path);
+    // Scans the preset folder and reads every preset in it, for the audio thread to
+    // load from memory; raises presetListChanged when the list changed. Runs when
+    // the instance opens, after a save and when the folder changes. Message thread.
+    void refreshPresets();
+    // refreshPresets when a preset file was added, removed, renamed or rewritten by
+    // other means since the last scan; a timer calls it every second.
+    void refreshPresetsIfFolderChanged();
     // Opens the preset folder in the desktop's file manager without waiting for it;
     // nothing without a desktop session.
     void revealPresetFolder();
@@ -147,8 +155,8 @@ public:
     const Engine& getEngine() const noexcept { return engine; }
 
 private:
-    // The preset numbered presetToLoad, at a block start; clears presetLoadPending
-    // once served and keeps it set when the preset lock is busy. Audio thread.
+    // The preset numbered presetToLoad, from presetBank, at a block start; clears
+    // presetLoadPending. Audio thread.
     void loadRequestedPreset();
     // Serves a program change or a control change from a block's MIDI; false for any
     // other message. Audio thread.
@@ -166,10 +174,22 @@ private:
     std::atomic<int> lastParameterIndex { -1 };   // -1 until a parameter is set
 
     std::unique_ptr<PreferencesFile> properties;         // per-user preferences
-    mutable std::mutex presetLock;                       // guards the three below
+    mutable std::mutex presetLock;                       // guards the four below
     PresetLibrary presetLibrary;
     juce::StringArray presetNames;                       // copy of the library's list for the editor
-    juce::String presetName { "Init" };
+    mutable juce::String presetName { "Init" };         // takes the bank's applied name when read
+    mutable PresetBank presetBank;                       // the list's presets, read ahead
+
+    // Rescans the preset folder when what it holds changes (a preset copied in,
+    // removed, renamed or rewritten by other means). Message thread.
+    struct PresetFolderWatch final : juce::Timer
+    {
+        explicit PresetFolderWatch (VeltraneAudioProcessor& p) : processor (p) {}
+        void timerCallback() override { processor.refreshPresetsIfFolderChanged(); }
+        VeltraneAudioProcessor& processor;
+    };
+    juce::String presetFolderSeen;                       // describeFolder() at the last scan
+    PresetFolderWatch presetFolderWatch { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
 };

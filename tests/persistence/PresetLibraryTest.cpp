@@ -236,6 +236,39 @@ TEST (PresetLibrary, ProgramChangesPickListedFilesAndLongestNamesRoundTripThroug
     }
 }
 
+// The list reads as a person reads it, the same on every machine, and follows the folder while
+// the instance runs: program change k loads the k-th name of that list.
+TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
+{
+    const tools::PrivateHome home;
+    for (const auto* name : { "Echo 10", "echo 2", "Echo 1", "Ambient", "ECHO 2", "Echo 1b" })
+        writePreset (name, juce::String ("<VELTRANE_PRESET PresetName=\"") + name + "\" Delay1Feedback=\"0.25\"/>");
+    VeltraneAudioProcessor processor;
+    EXPECT_EQ (processor.getPresetNames(), juce::StringArray ({ "Ambient", "Echo 1", "Echo 1b", "ECHO 2", "echo 2", "Echo 10" }));
+    const auto programChange = [&] (int number) {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, number), 0);
+        block (processor, midi);
+        block (processor);
+        return processor.getPresetName();
+    };
+    EXPECT_EQ (programChange (4), "echo 2");
+    // Copied in, renamed and removed by other means, rewritten in place: each seen at the next look.
+    processor.presetListChanged = false;
+    writePreset ("Echo 3", "<VELTRANE_PRESET PresetName=\"Three\" Delay1Feedback=\"0.75\"/>");
+    ASSERT_TRUE (preset ("Ambient").moveFileTo (preset ("Zen")));
+    ASSERT_TRUE (preset ("Echo 1b").deleteFile());
+    processor.refreshPresetsIfFolderChanged();
+    EXPECT_TRUE (processor.presetListChanged.load());
+    EXPECT_EQ (processor.getPresetNames(), juce::StringArray ({ "Echo 1", "ECHO 2", "echo 2", "Echo 3", "Echo 10", "Zen" }));
+    EXPECT_EQ (programChange (3), "Three");
+    EXPECT_EQ (processor.getParameter (Param::Delay1Feedback), 0.75f);
+    writePreset ("Echo 3", "<VELTRANE_PRESET PresetName=\"Three again\" Delay1Feedback=\"0.5\"/>");
+    processor.refreshPresetsIfFolderChanged();
+    EXPECT_EQ (programChange (3), "Three again");
+    EXPECT_EQ (processor.getParameter (Param::Delay1Feedback), 0.5f);
+}
+
 TEST (PresetLibrary, AFirstRunWritesEachFactoryPresetOnceAndEachSetsAll33Values)
 {
     const tools::PrivateHome home;

@@ -3,6 +3,7 @@
 // std::mutex and juce::CriticalSection end); sanitizer builds replace the same, so it stays out of them.
 
 #include "plugin/VeltraneAudioProcessor.h"
+#include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
 
@@ -79,5 +80,28 @@ TEST (RealtimeSafety, BlocksAllocateNothingAndTakeNoLockInEveryMixModeAndShaper)
             seen += callsDuring ([&] { processor.processBlock (buffer, midi); }) * (block < 2 ? 0 : 1);
         }
         EXPECT_EQ (seen, 0) << "mix mode " << mode % 7 << ", shaper " << mode / 7;
+    }
+}
+
+// A block that applies a program change reads no file and allocates nothing; its only locks are
+// the ones JUCE takes to tell the host about the 33 new values.
+TEST (RealtimeSafety, ProgramChangesApplyPresetsReadAheadWithoutAllocatingOrLocking)
+{
+    using namespace veltrane;
+    const tools::PrivateHome home;   // a first run: the factory presets
+    VeltraneAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    ASSERT_GT (processor.getPresetNames().size(), 3);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer none;
+    const auto notifying = callsDuring ([&] { for (int i = 0; i < Param::count; ++i) processor.setParameterNotifyingHost (i, processor.getParameter (i)); });
+    for (int program = 0; program < 4; ++program)
+    {
+        juce::MidiBuffer change;
+        change.addEvent (juce::MidiMessage::programChange (1, program), 10);
+        buffer.clear();
+        EXPECT_EQ (callsDuring ([&] { processor.processBlock (buffer, change); }), 0) << program;
+        EXPECT_EQ (callsDuring ([&] { processor.processBlock (buffer, none); }), notifying) << program;   // the load
+        EXPECT_EQ (processor.getPresetName(), processor.getPresetNames()[program]);
     }
 }
