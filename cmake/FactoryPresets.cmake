@@ -1,10 +1,7 @@
 # The factory presets, built into every format (and the fuzz targets, which load
 # them through the preset library) and written into a new preset folder.
 function (veltrane_add_factory_presets sourceRoot)
-    juce_add_binary_data (veltrane_factory_presets
-        HEADER_NAME FactoryPresetData.h
-        NAMESPACE FactoryPresetData
-        SOURCES
+    set (presets
         "${sourceRoot}/presets/factory/Cascade.vtp"
         "${sourceRoot}/presets/factory/Chorus.vtp"
         "${sourceRoot}/presets/factory/Cross Echo.vtp"
@@ -23,4 +20,8 @@ function (veltrane_add_factory_presets sourceRoot)
         "${sourceRoot}/presets/factory/Tape Wobble.vtp"
         "${sourceRoot}/presets/factory/Tempo Gate.vtp"
         "${sourceRoot}/presets/factory/Wide Doubler.vtp")
+    juce_add_binary_data (veltrane_factory_presets HEADER_NAME FactoryPresetData.h NAMESPACE FactoryPresetData SOURCES ${presets})
+    # JUCE rebuilds the data only when its list of files is written anew, which configuring
+    # does: so a changed preset makes the build configure again.
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${presets})
 endfunction()
