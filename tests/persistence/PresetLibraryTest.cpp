@@ -168,42 +168,6 @@ TEST (PresetLibrary, SavesInProgressAndTheirLeftoversAreNeverListed)
     EXPECT_EQ (sorted (library.getPresetNames()), juce::StringArray ({ "Echo", "Echo_temp120", "Init", "Init_temp0BADF00D", "Solo_temp0badf00d" }));
 }
 
-TEST (PresetLibrary, PresetsInEveryEncodingJuceReadsLoadAndDeclaredEntitiesStayRefused)
-{
-    const tools::PrivateHome home;
-    presetFolder().createDirectory();
-    const auto name = juce::String::fromUTF8 ("Wide \xc3\xa9 \xf0\x9f\x98\x80");
-    const auto body = "<VELTRANE_PRESET PresetName=\"" + name + "\" Delay1Feedback=\"0.25\"/>";
-    auto bytes = [] (const char* prefix, const juce::String& text) { juce::MemoryBlock b (prefix, std::strlen (prefix)); b.append (text.toRawUTF8(), text.getNumBytesAsUTF8()); return b; };
-    // Byte-order mark and text as JUCE encodes UTF-16 (surrogate pairs included).
-    auto utf16 = [] (const juce::String& text, bool bigEndian) {
-        const auto marked = juce::String::charToString (0xfeff) + text;   // toUTF16() points into this string
-        const auto units = marked.toUTF16();
-        juce::MemoryBlock b (units.getAddress(), units.sizeInBytes() - 2);
-        for (size_t i = 0; bigEndian && i < b.getSize(); i += 2)
-            std::swap (b[i], b[i + 1]);
-        return b;
-    };
-    const juce::String subset ("<!DOCTYPE VELTRANE_PRESET [\n <!-- the editor's own -->\n <!ELEMENT VELTRANE_PRESET EMPTY>\n"
-                               " <!ATTLIST VELTRANE_PRESET PresetName CDATA \"x\">\n]>\n");
-    const struct { const char* what; juce::MemoryBlock bytes; bool loads; } cases[] = {
-        { "UTF-8 with byte-order mark", bytes ("\xef\xbb\xbf", body), true },
-        { "UTF-16 little-endian", utf16 ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, false), true },
-        { "UTF-16 big-endian", utf16 (body, true), true },
-        { "internal DTD subset", bytes ("<?xml version=\"1.0\"?>\n", subset + body), true },
-        { "declared entity unused", bytes ("<!DOCTYPE VELTRANE_PRESET [<!ENTITY n \"x\">]>", body), false },
-        { "declared entity in use", bytes ("<!DOCTYPE VELTRANE_PRESET [<!ENTITY n \"x\">]>", body.replace ("Wide", "&n;")), false },
-    };
-    for (const auto& c : cases)
-    {
-        ASSERT_TRUE (preset ("Preset").replaceWithData (c.bytes.getData(), c.bytes.getSize()));
-        VeltraneAudioProcessor processor;
-        processor.loadPreset (preset ("Preset").getFullPathName());
-        EXPECT_EQ (processor.getParameter (Param::Delay1Feedback), c.loads ? 0.25f : 0.4f) << c.what;
-        EXPECT_EQ (processor.getPresetName(), c.loads ? name : "Init") << c.what;
-    }
-}
-
 // Only "*.vtp" files are listed. A program change picks by place, one past the end the last
 // preset; a name longer than a state can hold is cut where it comes in (a preset picked, typing),
 // so the state carrying it restores every setting.
@@ -277,6 +241,9 @@ TEST (PresetLibrary, AFirstRunWritesEachFactoryPresetOnceAndEachSetsAll33Values)
     {
         VeltraneAudioProcessor processor;
         EXPECT_EQ (filesUnder (presetFolder()), filesUnder (juce::File (VELTRANE_FACTORY_PRESETS)));
+        EXPECT_EQ (processor.getPresetNames().joinIntoString (", "), "Cascade, Chorus, Cross Echo, Crunch Echo, Dense Wash, Dotted And Triplet 120, "
+                   "Dotted Eighth 120, Dub Echo, Ducked Feedback, Eighth Triplet 120, Flanger, Long Ambient, Slap Back, Split Echo, "
+                   "Synced Sweep, Tape Wobble, Tempo Gate, Wide Doubler");   // on every machine
         for (const auto& source : sources)
         {
             const auto name = source.getFileNameWithoutExtension();

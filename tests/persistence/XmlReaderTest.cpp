@@ -66,53 +66,17 @@ juce::String answer (const juce::String& kind, const juce::File& file)
     return line;
 }
 
-// Where the new reader differs from the old one on purpose, and what it does now.
-// Every case is malformed XML that the old parser let through, or a document that
-// made it hang; nothing the plug-in writes is among them.
-const std::map<juce::String, juce::String> intendedDifferences {
-    // A processing instruction needs a target name: "<?>" is not XML (the old parser hung).
-    { "state/hand-hang-issue", "refused" },
-    { "state/hand-hang-nested", "refused" },
-    { "state/hand-hang-after-comment", "refused" },
-    { "preset/hand-hang-issue", "refused" },
-    { "preset/hand-hang-nested", "refused" },
-    { "preset/hand-hang-after-comment", "refused" },
-    { "prefs/hand-hang-issue", "refused" },
-    // An instruction followed by text is well formed and read (the old reader refused it
-    // because the old parser hung on it).
-    { "state/hand-instruction-then-text", "read" },
-    { "preset/hand-instruction-then-text", "read" },
-    // The same attribute twice is not XML.
-    { "state/hand-duplicate-attributes", "refused" },
-    { "preset/hand-duplicate-attributes", "refused" },
-    // Control characters other than tab and line ends are not XML characters, raw or
-    // referenced (preset names are kept free of them, so the plug-in never writes one).
-    { "state/hand-control-raw", "refused" },
-    { "state/hand-control-reference", "refused" },
-    { "preset/hand-control-raw", "refused" },
-    { "preset/hand-control-reference", "refused" },
-    // "--" inside a comment, and a declaration after white space, are not XML.
-    { "state/hand-comment-double-dash", "refused" },
-    { "state/hand-leading-space-then-declaration", "refused" },
-    { "preset/hand-comment-double-dash", "refused" },
-    { "preset/hand-leading-space-then-declaration", "refused" },
-    // A declared entity is refused whether it is used or not.
-    { "state/hand-doctype-entity-unused", "refused" },
-    { "preset/hand-doctype-entity-unused", "refused" },
-    { "preset/internal-subset", "refused" },
-    // Tab and line ends inside an attribute value read as spaces, as the XML standard
-    // says (JUCE writes them as character references, which keep them).
-    { "state/hand-whitespace-in-values", "read" },
-    { "preset/hand-whitespace-in-values", "read" },
-    { "prefs/hand-whitespace", "read" },
-    // Letters beyond ASCII are allowed in XML names.
-    { "state/hand-non-ascii-names", "read" },
-    { "preset/hand-non-ascii-names", "read" },
-    // A state, like a file, may start with a byte-order mark.
-    { "state/hand-bom-utf8", "read" },
-    { "state/hand-bom-utf16le", "read" },
-    { "state/hand-bom-utf16be", "read" },
-};
+// kind/name -> "refused" or "read", from intended-differences.txt.
+std::map<juce::String, juce::String> intendedDifferences()
+{
+    std::map<juce::String, juce::String> differences;
+    juce::StringArray lines;
+    lines.addLines (juce::File (VELTRANE_INTENDED_DIFFERENCES).loadFileAsString());
+    for (const auto& line : lines)
+        if (line.isNotEmpty() && ! line.startsWith ("#"))
+            differences[line.upToFirstOccurrenceOf (" ", false, false)] = line.fromFirstOccurrenceOf (" ", false, false);
+    return differences;
+}
 
 struct Document
 {
@@ -139,6 +103,7 @@ std::vector<Document> oldAnswers()
 TEST (XmlReader, ReadsEveryDocumentAsTheOldReaderDidSaveTheIntendedDifferences)
 {
     const auto documents = oldAnswers();
+    const auto differences = intendedDifferences();
     ASSERT_GT (documents.size(), 150u);
     int same = 0, different = 0;
     for (const auto& document : documents)
@@ -146,8 +111,8 @@ TEST (XmlReader, ReadsEveryDocumentAsTheOldReaderDidSaveTheIntendedDifferences)
         const auto file = corpus.getChildFile (document.kind).getChildFile (document.name);
         ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
         const auto now = answer (document.kind, file);
-        const auto intended = intendedDifferences.find (document.kind + "/" + document.name);
-        if (intended == intendedDifferences.end())
+        const auto intended = differences.find (document.kind + "/" + document.name);
+        if (intended == differences.end())
         {
             EXPECT_EQ (now, document.oldAnswer) << document.kind << " " << document.name;
             ++same;

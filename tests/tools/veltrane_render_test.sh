@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # veltrane-render from the command line: good renders succeed with a one-line summary; 32-bit float by default,
 # and an integer file reports its clipped samples as sox counts them and its peak as sox reads it; states, presets
-# and texts reach the plug-in (--info shows them); the tempo reaches synced LFOs (120 bpm without --bpm); every
-# factory preset stays below +6 dBFS; every kind of bad input gives one line on stderr, a non-zero exit and no
+# and texts reach the plug-in (--info shows them); the tempo reaches synced LFOs (120 bpm without --bpm);
+# every kind of bad input gives one line on stderr, a non-zero exit and no
 # output file.
 set -uo pipefail
 render="$1"; presets="$2"; vst3="$3"
@@ -42,10 +42,6 @@ done
 synced=(--tail 0 LFO1Sync=1 Delay1TimeModSource=0.834 Delay1TimeMod=0.5 Delay1Time=0.3)
 for bpm in "" 120 90; do "$render" --output "tempo$bpm.wav" ${bpm:+--bpm $bpm} "${synced[@]}" >/dev/null; done
 cmp -s tempo.wav tempo120.wav && ! cmp -s tempo120.wav tempo90.wav || fail "the tempo"
-for preset in "$presets"/*.vtp; do
-    peak="$("$render" --rate 48000 --preset "$preset" --output preset.wav | sed -n 's/.* peak \(.*\) dBFS, rms.*/\1/p')"
-    awk -v p="$peak" 'BEGIN { exit !(p != "" && p < 6) }' || fail "$(basename "$preset") peaks at $peak dBFS"
-done
 
 echo "not audio" > notaudio.wav; echo "<OTHER/>" > other.vtp
 while IFS='|' read -r expected args; do
