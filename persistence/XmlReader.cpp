@@ -257,6 +257,17 @@ std::unique_ptr<juce::XmlElement> toJuceElement (const XmlNode& node)
             for (const auto& [name, value] : from.attributes)
                 element->setAttribute (juce::Identifier (name), value);
 
+            // JUCE's single-line writer indents an element that follows text as if for
+            // several lines and then writes a null line break: such an element may hold
+            // neither children nor more than one attribute.
+            for (size_t i = 1; i < from.children.size(); ++i)
+            {
+                const auto& child = from.children[i];
+
+                if (from.children[i - 1].isText() && (! child.children.empty() || child.attributes.size() > 1))
+                    return {};
+            }
+
             // Prepending from the back keeps the order without walking the list.
             for (auto child = from.children.rbegin(); child != from.children.rend(); ++child)
             {

@@ -60,7 +60,9 @@ std::optional<XmlNode> readXmlFile (const juce::File& file, int keptLevels = max
 
 // The node as a juce::XmlElement, for handing on to JUCE's writer; null for a node
 // holding more than maxJuceAttributes attributes in all, since JUCE's element takes
-// time growing with the square of an element's attributes.
+// time growing with the square of an element's attributes, and for one that JUCE
+// cannot write on one line (an element after text that holds children or several
+// attributes: JUCE 7.0.5 writes a null line break there).
 constexpr int maxJuceAttributes = 4096;
 std::unique_ptr<juce::XmlElement> toJuceElement (const XmlNode& node);
 
