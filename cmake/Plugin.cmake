@@ -29,6 +29,7 @@ target_sources (Veltrane PRIVATE
     plugin/VeltraneAudioProcessor.cpp
     plugin/ProcessorBlock.cpp
     plugin/ProcessorPersistence.cpp
+    plugin/EditHistory.cpp
     persistence/FactoryPresets.cpp
     persistence/Preferences.cpp
     persistence/PresetBank.cpp
