@@ -45,6 +45,7 @@ target_sources (Veltrane PRIVATE
     editor/GlobalPanel.cpp
     editor/PresetComponent.cpp
     editor/MidiComponent.cpp
+    editor/NoteValueMenu.cpp
     editor/VeltraneAudioProcessorEditor.cpp
     look/VeltraneLook.cpp
     look/VeltraneBackground.cpp
