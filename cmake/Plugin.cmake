@@ -46,6 +46,7 @@ target_sources (Veltrane PRIVATE
     editor/PresetComponent.cpp
     editor/MidiComponent.cpp
     editor/NoteValueMenu.cpp
+    editor/EditorCommands.cpp
     editor/VeltraneAudioProcessorEditor.cpp
     look/VeltraneLook.cpp
     look/VeltraneBackground.cpp
