@@ -74,7 +74,10 @@ float VeltraneAudioProcessor::readBlockTempo()
     auto* host = getPlayHead();
     const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     const auto bpm = position.hasValue() ? position->getBpm() : juce::Optional<double>();
-    hostTempoBpm.store (bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0 ? *bpm : 0.0, std::memory_order_relaxed);
+    // Kept until the host gives another: LV2 hosts send the position only when it changes,
+    // and JUCE's LV2 wrapper forgets it at the next block.
+    if (bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+        hostTempoBpm.store (*bpm, std::memory_order_relaxed);
 
     // Without a play head or a position, 120 bpm, which is what a synced LFO is expected
     // to run at; a position without a tempo gives 0, at which synced LFOs stand still.

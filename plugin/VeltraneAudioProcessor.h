@@ -156,8 +156,8 @@ public:
     // The signal path, for inspection (tests, editor displays); processBlock drives it.
     const Engine& getEngine() const noexcept { return engine; }
 
-    // The tempo the host gave with the last audio block, in beats per minute; nothing
-    // when it gave none or no block has run. Any thread.
+    // The last tempo the host gave with an audio block, in beats per minute; nothing
+    // until it gives one. Any thread.
     std::optional<double> getHostTempo() const noexcept;
 
     // Undo, redo and A/B compare of what the user does in the editor. Message thread.
@@ -207,7 +207,7 @@ private:
     juce::String presetFolderSeen;                       // describeFolder() at the last scan
     PresetFolderWatch presetFolderWatch { *this };
 
-    std::atomic<double> hostTempoBpm { 0.0 };   // 0: the host gave no tempo
+    std::atomic<double> hostTempoBpm { 0.0 };   // 0: the host has given no tempo
     static_assert (std::atomic<double>::is_always_lock_free, "the audio thread publishes the tempo without a lock");
     std::atomic<juce::uint32> servedRequests { 0 };
     std::atomic<juce::uint32> restoredStates { 0 };

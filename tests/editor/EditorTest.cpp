@@ -349,7 +349,8 @@ const juce::PopupMenu::Item& itemOf (const juce::PopupMenu& menu, const juce::St
 EditHistory::Values valuesOf (VeltraneAudioProcessor& p) { EditHistory::Values v; for (int i = 0; i < Param::count; ++i) v[(size_t) i] = p.getParameter (i); return v; }
 }
 
-// Each note value against 60000 / BPM x 4 x its share of a whole note, x 1.5 dotted, x 2/3 triplet.
+// Each note value against 60000 / BPM x 4 x its share of a whole note, x 1.5 dotted, x 2/3 triplet, at
+// the last tempo the host gave (LV2 hosts send it only when it changes).
 TEST (NoteValues, EveryValueAtTheHostTempoOr120BpmBeyondTheRangeDisabledAndAPickIsOneGestureOfTheTime)
 {
     PlayHead host (97.0), fast (6000.0), noTempo (std::nullopt);
@@ -359,8 +360,9 @@ TEST (NoteValues, EveryValueAtTheHostTempoOr120BpmBeyondTheRangeDisabledAndAPick
         OpenEditor open;
         juce::AudioBuffer<float> block (2, 32);
         juce::MidiBuffer midi;
-        open.processor.setPlayHead (head);
-        open.processor.processBlock (block, midi);
+        PlayHead later (std::nullopt);   // a block without tempo after it: the last tempo stands
+        for (auto* h : { head, (juce::AudioPlayHead*) &later })
+            open.processor.setPlayHead (h), open.processor.processBlock (block, midi);
         auto& delay2 = find<DelayComponent> (*open.editor, "Delay 2");
         const auto menu = delay2.createNoteValueMenu();
         juce::PopupMenu::MenuItemIterator first (menu);
