@@ -386,8 +386,8 @@ TEST (NoteValues, EveryValueAtTheHostTempoOr120BpmBeyondTheRangeDisabledAndAPick
     }
 }
 
-// Drags, a preset pick, Randomize and both times at once, undone by keys and the background menu and
-// redone, come back exactly; automation and a learned controller during a drag stay out of it.
+// Drags, a preset pick, Randomize and both times at once, undone by keys and the background menu of a
+// reopened window and redone, come back exactly; automation and a learned controller during a drag stay out.
 TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAutomationOrControllers)
 {
     OpenEditor open;
@@ -418,6 +418,7 @@ TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAuto
     for (size_t k = 1; k < states.size(); ++k)
         ASSERT_NE (states[k], states[k - 1]) << k;
 
+    open.editor = std::make_unique<VeltraneAudioProcessorEditor> (open.processor);   // the history outlives the window
     const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0), redoKey ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
     auto pick = [&] (const char* text) { const auto menu = open.editor->createBackgroundMenu(); const auto& item = itemOf (menu, text); if (item.isEnabled) item.action(); return item.isEnabled; };
     for (auto k = states.size() - 1; k > 0; --k)
