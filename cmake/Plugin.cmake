@@ -29,6 +29,7 @@ target_sources (Veltrane PRIVATE
     plugin/VeltraneAudioProcessor.cpp
     plugin/ProcessorBlock.cpp
     plugin/ProcessorPersistence.cpp
+    plugin/EditHistory.cpp
     persistence/FactoryPresets.cpp
     persistence/Preferences.cpp
     persistence/PresetBank.cpp
@@ -44,6 +45,8 @@ target_sources (Veltrane PRIVATE
     editor/GlobalPanel.cpp
     editor/PresetComponent.cpp
     editor/MidiComponent.cpp
+    editor/NoteValueMenu.cpp
+    editor/EditorCommands.cpp
     editor/VeltraneAudioProcessorEditor.cpp
     look/VeltraneLook.cpp
     look/VeltraneBackground.cpp

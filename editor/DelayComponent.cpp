@@ -36,6 +36,11 @@ DelayComponent::DelayComponent (const DelayPanelDifferences& d)
     setName (d.componentName);
 
     setUpSlider (*this, timeSlider, "Time Slider", *this);
+    timeSlider.onMenuClick = [this] {
+        auto menu = createNoteValueMenu();
+        menu.setLookAndFeel (&getLookAndFeel());
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&timeSlider));
+    };
     setUpCaption (*this, timeLabel, "Time Label", "Time");
     setUpSlider (*this, feedbackSlider, "Feedback Slider", *this);
     setUpCaption (*this, feedbackLabel, "Feedback Label", "Feedback");
@@ -134,6 +139,13 @@ void DelayComponent::sliderValueChanged (juce::Slider* slider)
         processor->setParameterFromControl (binding.parameter, (float) value, true);
         return;
     }
+}
+
+juce::PopupMenu DelayComponent::createNoteValueMenu()
+{
+    const auto time = differences.firstParameter;
+    return processor == nullptr ? juce::PopupMenu()
+                                : veltrane::createNoteValueMenu (*processor, time, time == Param::Delay1Time ? Param::Delay2Time : Param::Delay1Time, *this);
 }
 
 void DelayComponent::timerCallback()

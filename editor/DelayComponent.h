@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NoteValueMenu.h"
 #include "PanelLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,6 +35,9 @@ public:
     void timerCallback() override;
     void sliderValueChanged (juce::Slider*) override;
 
+    // What a right-click on the Time knob opens: note values at the host's tempo.
+    juce::PopupMenu createNoteValueMenu();
+
 protected:
     explicit DelayComponent (const DelayPanelDifferences&);
 
@@ -52,7 +56,7 @@ private:
     float lastHeight = 250.0f;
     bool defaultsPending = true;
 
-    juce::Slider timeSlider;
+    MenuKnob timeSlider;
     juce::Label timeLabel;
     juce::Slider feedbackSlider;
     juce::Label feedbackLabel;

@@ -106,7 +106,9 @@ void PresetComponent::comboBoxChanged (juce::ComboBox* box)
         return;
 
     // The index is stored before the flag is raised, so the audio thread that sees
-    // the flag also sees the index. A typed name matches no item and gives -1.
+    // the flag also sees the index. A typed name matches no item and gives -1. What
+    // the load changes becomes one step of the edit history.
+    processor->getEditHistory().expectBlockChange();
     processor->presetToLoad.store (presetBox->getSelectedId() - 1);
     processor->presetLoadPending.store (true);
     shownName = presetBox->getText();

@@ -74,6 +74,9 @@ VeltraneAudioProcessorEditor::VeltraneAudioProcessorEditor (VeltraneAudioProcess
     attach (globalPanel, globalArea);
     attach (midiPanel, midiArea);
     attach (presetPanel, presetArea);
+
+    setWantsKeyboardFocus (true);
+    commands = std::make_unique<EditorCommands> (*processor, *this);
 }
 
 VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor()
@@ -82,6 +85,11 @@ VeltraneAudioProcessorEditor::~VeltraneAudioProcessorEditor()
 
     // Nothing may draw through look once it is destroyed with the members below.
     setLookAndFeel (nullptr);
+}
+
+bool VeltraneAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    return commands->keyPressed (key);
 }
 
 void VeltraneAudioProcessorEditor::resized()

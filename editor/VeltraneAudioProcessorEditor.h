@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayComponent.h"
+#include "EditorCommands.h"
 #include "EnvelopeComponent.h"
 #include "GlobalPanel.h"
 #include "LfoComponent.h"
@@ -21,7 +22,9 @@ class VeltraneAudioProcessor;
 // The plug-in window: background, nine control panels at fixed proportions of the
 // window, and a resize corner held to 800 x 400 .. 2000 x 1000 at a width twice the
 // height. Holds no parameter state; the panels poll the processor. The size is
-// handed to the processor on every layout pass and when the window closes.
+// handed to the processor on every layout pass and when the window closes. It takes
+// the keyboard focus when clicked, for the undo and redo keys; nothing it draws
+// depends on the focus.
 class VeltraneAudioProcessorEditor final : public juce::AudioProcessorEditor
 {
 public:
@@ -29,6 +32,12 @@ public:
     ~VeltraneAudioProcessorEditor() override;
 
     void resized() override;
+    // Ctrl+Z undoes, Ctrl+Shift+Z redoes (Cmd on macOS) while the editor or a child has
+    // the keyboard focus.
+    bool keyPressed (const juce::KeyPress&) override;
+
+    // What a right-click on the background opens: undo, redo and A/B compare.
+    juce::PopupMenu createBackgroundMenu() { return commands->createBackgroundMenu(); }
 
     // The stored size the editor opens at: the processor's floats truncated, or the
     // default size when a stored side is no usable window size (0, negative, not a
@@ -51,6 +60,7 @@ private:
     GlobalPanel globalPanel;
     MidiComponent midiPanel;
     PresetComponent presetPanel;
+    std::unique_ptr<EditorCommands> commands;   // after the panels: it listens to their sliders
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessorEditor)
 };

@@ -137,6 +137,15 @@ void VeltraneLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int h
     g.fillPath (arrow);
 }
 
+void VeltraneLook::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                               const juce::String& sectionName)
+{
+    g.setFont (getPopupMenuFont().boldened());
+    g.setColour (accent);
+    g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
+                      (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
+}
+
 void VeltraneLook::drawComboBox (juce::Graphics& g, int width, int height, bool,
                                  int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
 {

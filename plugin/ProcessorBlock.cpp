@@ -1,6 +1,7 @@
 #include "VeltraneAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltrane
 {
@@ -56,22 +57,6 @@ namespace
         return settings;
     }
 
-    // The host's tempo for this block. Without a play head or a position, 120 bpm, which is
-    // what a synced LFO is expected to run at; a position without a tempo gives 0, at which
-    // synced LFOs stand still.
-    float tempoFrom (juce::AudioPlayHead* playHead)
-    {
-        if (playHead == nullptr)
-            return 120.0f;
-
-        const auto position = playHead->getPosition();
-
-        if (! position.hasValue())
-            return 120.0f;
-
-        return (float) position->getBpm().orFallback (0.0);
-    }
-
     // Calls handle (position, data, numBytes) for each event of at least two bytes inside
     // the block, reading the raw bytes, so that no message object (nor a SysEx copy) is
     // made. Events outside the block are ignored.
@@ -82,6 +67,30 @@ namespace
             if (event.samplePosition >= 0 && event.samplePosition < numSamples && event.numBytes >= 2)
                 handle (event.samplePosition, event.data, event.numBytes);
     }
+}
+
+float VeltraneAudioProcessor::readBlockTempo()
+{
+    auto* host = getPlayHead();
+    const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto bpm = position.hasValue() ? position->getBpm() : juce::Optional<double>();
+    // Kept until the host gives another: LV2 hosts send the position only when it changes,
+    // and JUCE's LV2 wrapper forgets it at the next block.
+    if (bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+        hostTempoBpm.store (*bpm, std::memory_order_relaxed);
+
+    // Without a play head or a position, 120 bpm, which is what a synced LFO is expected
+    // to run at; a position without a tempo gives 0, at which synced LFOs stand still.
+    if (! position.hasValue())
+        return 120.0f;
+
+    return (float) bpm.orFallback (0.0);
+}
+
+std::optional<double> VeltraneAudioProcessor::getHostTempo() const noexcept
+{
+    const auto bpm = hostTempoBpm.load (std::memory_order_relaxed);
+    return bpm > 0.0 ? std::optional<double> (bpm) : std::nullopt;
 }
 
 void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -110,7 +119,7 @@ void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             lfoRestarted[lfo] = true;
     });
 
-    engine.beginBlock (snapshotOf (*this, tempoFrom (getPlayHead())), numChannels, numSamples, lfoRestarted);
+    engine.beginBlock (snapshotOf (*this, readBlockTempo()), numChannels, numSamples, lfoRestarted);
 
     // The block runs up to each event, which then takes effect: program changes and learned
     // controllers for the next block, LFO restarts from here on.
@@ -140,6 +149,7 @@ void VeltraneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     // its echoes, until the bypass ends. Requests from the editor, program changes and
     // learned controllers are still served, so nothing asked for meanwhile is lost.
     serveBlockStartRequests();
+    readBlockTempo();
 
     forEachEventInBlock (midiMessages, buffer.getNumSamples(), [this] (int, const juce::uint8* data, int numBytes) {
         handleProgramOrControlChange (data, numBytes);

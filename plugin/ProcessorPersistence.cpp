@@ -68,6 +68,7 @@ void VeltraneAudioProcessor::setStateInformation (const void* data, int sizeInBy
     }
 
     setPresetName (state->presetName);
+    restoredStates.fetch_add (1, std::memory_order_release);
 }
 
 juce::StringArray VeltraneAudioProcessor::getPresetNames() const

@@ -119,6 +119,9 @@ void VeltraneAudioProcessor::setParameterNotifyingHost (int index, float newValu
 
 void VeltraneAudioProcessor::setParameterFromControl (int index, float newValue, bool fromEditor)
 {
+    if (fromEditor)
+        editHistory.beforeEditorChange (index, newValue);
+
     auto* parameter = getParameters()[index];
     parameter->beginChangeGesture();
     setParameterNotifyingHost (index, newValue);
@@ -126,6 +129,8 @@ void VeltraneAudioProcessor::setParameterFromControl (int index, float newValue,
 
     if (! fromEditor)
         return;
+
+    editHistory.afterEditorChange();
 
     auto& record = parameters[(size_t) index];
 
@@ -147,8 +152,14 @@ void VeltraneAudioProcessor::randomize()
 
 void VeltraneAudioProcessor::serveBlockStartRequests()
 {
+    // Counted once the values have landed, for the edit history's preset and Randomize steps.
+    auto served = false;
+
     if (presetLoadPending.load())
+    {
         loadRequestedPreset();
+        served = ! presetLoadPending.load();   // still pending when the preset lock was busy
+    }
 
     if (midiClearPending.load())
     {
@@ -159,7 +170,13 @@ void VeltraneAudioProcessor::serveBlockStartRequests()
     }
 
     if (parameters[Param::Randomize].choiceIndex() != 0)
+    {
         randomize();
+        served = true;
+    }
+
+    if (served)
+        servedRequests.fetch_add (1, std::memory_order_release);
 }
 
 void VeltraneAudioProcessor::requestPresetLoad (int presetIndex) noexcept

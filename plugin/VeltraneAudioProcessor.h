@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditHistory.h"
 #include "PluginParameter.h"
 #include "../dsp/Engine.h"
 #include "../dsp/SeededRandom.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace veltrane
 {
@@ -154,6 +156,17 @@ public:
     // The signal path, for inspection (tests, editor displays); processBlock drives it.
     const Engine& getEngine() const noexcept { return engine; }
 
+    // The last tempo the host gave with an audio block, in beats per minute; nothing
+    // until it gives one. Any thread.
+    std::optional<double> getHostTempo() const noexcept;
+
+    // Undo, redo and A/B compare of what the user does in the editor. Message thread.
+    EditHistory& getEditHistory() noexcept { return editHistory; }
+    // How many preset loads and Randomize draws the blocks have served, and how many host
+    // states setStateInformation has restored: what the edit history watches. Any thread.
+    juce::uint32 getServedRequests() const noexcept { return servedRequests.load (std::memory_order_acquire); }
+    juce::uint32 getRestoredStates() const noexcept { return restoredStates.load (std::memory_order_acquire); }
+
 private:
     // The preset numbered presetToLoad, from presetBank, at a block start; clears
     // presetLoadPending. Audio thread.
@@ -161,6 +174,9 @@ private:
     // Serves a program change or a control change from a block's MIDI; false for any
     // other message. Audio thread.
     bool handleProgramOrControlChange (const juce::uint8* data, int numBytes);
+    // The tempo the engine runs the block at; publishes the host's own tempo, or none,
+    // for the editor. Audio thread.
+    float readBlockTempo();
     void applyPresetValues (const PresetContents& preset);
     // Constructor and destructor steps of the preset library and the preferences.
     void openPersistentState();
@@ -190,6 +206,12 @@ private:
     };
     juce::String presetFolderSeen;                       // describeFolder() at the last scan
     PresetFolderWatch presetFolderWatch { *this };
+
+    std::atomic<double> hostTempoBpm { 0.0 };   // 0: the host has given no tempo
+    static_assert (std::atomic<double>::is_always_lock_free, "the audio thread publishes the tempo without a lock");
+    std::atomic<juce::uint32> servedRequests { 0 };
+    std::atomic<juce::uint32> restoredStates { 0 };
+    EditHistory editHistory { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessor)
 };

@@ -1,6 +1,7 @@
 // The editor as the user and the host drive it: layout, sizes, captions, every knob, switch and box.
 
 #include "editor/VeltraneAudioProcessorEditor.h"
+#include "persistence/StateChunk.h"
 #include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
 
@@ -326,4 +327,169 @@ TEST (PresetPanel, TypedNamesSurviveThePollSaveListsThemAndItemKLoadsPresetKMinu
     open.processor.setPresetName (names[0]);
     tick (*open.editor);
     EXPECT_EQ (box.getSelectedId(), 1);
+}
+
+namespace
+{
+// A host's play head: a position with this tempo, or a position that names none.
+struct PlayHead final : juce::AudioPlayHead
+{
+    explicit PlayHead (std::optional<double> tempo) : bpm (tempo) {}
+    juce::Optional<PositionInfo> getPosition() const override { PositionInfo p; if (bpm) p.setBpm (*bpm); return p; }
+    std::optional<double> bpm;
+};
+// An item of a menu or of its submenus, by its text (the menu's own first).
+const juce::PopupMenu::Item& itemOf (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem();
+    throw std::runtime_error (("no menu item " + text).toStdString());
+}
+EditHistory::Values valuesOf (VeltraneAudioProcessor& p) { EditHistory::Values v; for (int i = 0; i < Param::count; ++i) v[(size_t) i] = p.getParameter (i); return v; }
+}
+
+// Each note value against 60000 / BPM x 4 x its share of a whole note, x 1.5 dotted, x 2/3 triplet, at
+// the last tempo the host gave (LV2 hosts send it only when it changes).
+TEST (NoteValues, EveryValueAtTheHostTempoOr120BpmBeyondTheRangeDisabledAndAPickIsOneGestureOfTheTime)
+{
+    PlayHead host (97.0), fast (6000.0), noTempo (std::nullopt);
+    for (auto [head, bpm, heading] : { std::tuple<juce::AudioPlayHead*, double, const char*> (&host, 97.0, "Host tempo 97.00 BPM"), { &fast, 6000.0, "Host tempo 6000.00 BPM" },
+                                       { &noTempo, 120.0, "No tempo from the host: 120.00 BPM" }, { nullptr, 120.0, "No tempo from the host: 120.00 BPM" } })
+    {
+        OpenEditor open;
+        juce::AudioBuffer<float> block (2, 32);
+        juce::MidiBuffer midi;
+        PlayHead later (std::nullopt);   // a block without tempo after it: the last tempo stands
+        for (auto* h : { head, (juce::AudioPlayHead*) &later })
+            open.processor.setPlayHead (h), open.processor.processBlock (block, midi);
+        auto& delay2 = find<DelayComponent> (*open.editor, "Delay 2");
+        const auto menu = delay2.createNoteValueMenu();
+        juce::PopupMenu::MenuItemIterator first (menu);
+        EXPECT_TRUE (first.next() && first.getItem().isSectionHeader && first.getItem().text == heading) << bpm;
+        for (int k = 0; k < 6; ++k)
+            for (auto [kind, factor] : { std::pair ("", 1.0), { " dotted", 1.5 }, { " triplet", 2.0 / 3.0 } })
+            {
+                const auto name = "1/" + juce::String (1 << k) + kind;
+                const auto ms = 60000.0 / bpm * 4.0 / (1 << k) * factor;
+                const auto& item = itemOf (menu, name);
+                EXPECT_EQ (item.shortcutKeyDescription, juce::String (ms, 2) + " Ms") << name << " at " << bpm;
+                ASSERT_EQ (item.isEnabled, ms >= 1.0 && ms <= 2000.0) << name << " at " << bpm;
+                if (! item.isEnabled)
+                    continue;
+                HostLog log (open.processor);
+                item.action();
+                EXPECT_NEAR (open.processor.getPhysicalValue (Param::Delay2Time), ms, 1e-3) << name;
+                EXPECT_EQ (log.calls.joinIntoString ("|"), gesture (Param::Delay2Time, open.processor.getParameter (Param::Delay2Time))) << name;
+                EXPECT_TRUE (itemOf (delay2.createNoteValueMenu(), name).isTicked) << name;
+            }
+    }
+}
+
+// Drags, a preset pick, Randomize and both times at once, undone by keys and the background menu of a
+// reopened window and redone, come back exactly; automation and a learned controller during a drag stay out.
+TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAutomationOrControllers)
+{
+    OpenEditor open;
+    EXPECT_TRUE (open.editor->getWantsKeyboardFocus());
+    open.processor.getParameterRecord (Param::Delay2Feedback).midiController = 20;
+    std::vector<EditHistory::Values> states { valuesOf (open.processor) };
+    auto drag = [&] (juce::Slider& slider, float dy, std::function<void()> meanwhile) {
+        const auto c = slider.getLocalBounds().getCentre().toFloat();
+        slider.mouseDown (mouseAt (slider, c, c));
+        slider.mouseDrag (mouseAt (slider, c.translated (0.0f, dy / 2), c));
+        meanwhile();
+        slider.mouseDrag (mouseAt (slider, c.translated (0.0f, dy), c));
+        slider.mouseUp (mouseAt (slider, c.translated (0.0f, dy), c));
+        states.push_back (valuesOf (open.processor));
+    };
+    drag (open.in<juce::Slider> ("Delay 1", "Time Slider"), -40.0f, [&] { open.processor.setParameter (Param::LFO1Rate, 0.9f), open.processor.handleControlChange (20, 127); });
+    states[0][Param::LFO1Rate] = 0.9f, states[0][Param::Delay2Feedback] = 1.0f;   // never undone
+    drag (open.in<juce::Slider> ("Global Panel", "Dry Wet Slider"), 30.0f, [] {});
+    find<juce::ComboBox> (*open.editor, "Preset Box").setSelectedId (2, juce::sendNotificationSync);
+    open.processor.serveBlockStartRequests();
+    states.push_back (valuesOf (open.processor));
+    click (open.in ("Global Panel", "Random Button"));
+    open.processor.serveBlockStartRequests();
+    states.push_back (valuesOf (open.processor));
+    itemOf (*itemOf (find<DelayComponent> (*open.editor, "Delay 1").createNoteValueMenu(), "Same for both delays").subMenu, "1/4 dotted").action();
+    states.push_back (valuesOf (open.processor));
+    EXPECT_NEAR (open.processor.getPhysicalValue (Param::Delay2Time), 750.0, 1e-3);
+    for (size_t k = 1; k < states.size(); ++k)
+        ASSERT_NE (states[k], states[k - 1]) << k;
+
+    open.editor = std::make_unique<VeltraneAudioProcessorEditor> (open.processor);   // the history outlives the window
+    const juce::KeyPress undoKey ('z', juce::ModifierKeys::commandModifier, 0), redoKey ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
+    auto pick = [&] (const char* text) { const auto menu = open.editor->createBackgroundMenu(); const auto& item = itemOf (menu, text); if (item.isEnabled) item.action(); return item.isEnabled; };
+    for (auto k = states.size() - 1; k > 0; --k)
+    {
+        EXPECT_TRUE (k % 2 == 0 ? pick ("Undo") : open.editor->keyPressed (undoKey));
+        EXPECT_EQ (valuesOf (open.processor), states[k - 1]) << k;
+    }
+    EXPECT_FALSE (pick ("Undo"));
+    EXPECT_EQ (valuesOf (open.processor), states[0]);
+    for (size_t k = 1; k < states.size(); ++k)
+    {
+        EXPECT_TRUE (k % 2 == 0 ? pick ("Redo") : open.editor->keyPressed (redoKey));
+        EXPECT_EQ (valuesOf (open.processor), states[k]) << k;
+    }
+    EXPECT_FALSE (pick ("Redo"));
+    EXPECT_FALSE (open.editor->keyPressed (juce::KeyPress ('z', 0, 0)));
+}
+
+// B starts as a copy of A; each switch and copy reaches the host and undoes; the state is the shown setting.
+TEST (Compare, SwitchingRestoresBothSettingsExactlyCopiesGoBothWaysAndTheStateHoldsTheShownOne)
+{
+    OpenEditor open;
+    auto& history = open.processor.getEditHistory();
+    HostLog host (open.processor);
+    // Nothing to undo, redo or copy; Randomize switched off before a block; a program change: no step, no change.
+    history.undo(), history.redo(), history.endStep(), history.copySetting (EditHistory::Setting::b);
+    EXPECT_TRUE (host.calls.isEmpty());
+    auto& random = open.in ("Global Panel", "Random Button");
+    click (random), click (random);
+    open.processor.requestPresetLoad (1);
+    open.processor.serveBlockStartRequests();
+    EXPECT_FALSE (history.canUndo());
+    host.calls.clear();
+
+    auto pick = [&] (const char* text) { const auto menu = open.editor->createBackgroundMenu(); itemOf (menu, text).action(); };
+    auto& time = open.in<juce::Slider> ("Delay 1", "Time Slider");
+    time.setValue (0.3, juce::sendNotificationSync);
+    const auto a = valuesOf (open.processor);
+    pick ("Setting B");
+    EXPECT_EQ (valuesOf (open.processor), a);
+    EXPECT_TRUE (itemOf (open.editor->createBackgroundMenu(), "Setting B").isTicked);
+    time.setValue (0.7, juce::sendNotificationSync);
+    open.in<juce::Slider> ("Global Panel", "Dry Wet Slider").setValue (a[Param::DryWet] > 0.5f ? 0.2 : 0.8, juce::sendNotificationSync);
+    const auto b = valuesOf (open.processor);
+    host.calls.clear();
+    pick ("Setting A");
+    EXPECT_EQ (valuesOf (open.processor), a);
+    juce::StringArray heard;   // one gesture for each parameter the settings differ in
+    for (int i = 0; i < Param::count; ++i)
+        if (a[(size_t) i] != b[(size_t) i])
+            heard.add (gesture (i, a[(size_t) i]));
+    EXPECT_EQ (host.calls.joinIntoString ("|"), heard.joinIntoString ("|"));
+    EXPECT_GE (heard.size(), 1);
+    pick ("Setting B");
+    EXPECT_EQ (valuesOf (open.processor), b);
+    pick ("Copy A to B");
+    EXPECT_EQ (valuesOf (open.processor), a);
+    pick ("Undo");
+    EXPECT_EQ (valuesOf (open.processor), b);
+    pick ("Copy B to A");
+    pick ("Setting A");
+    EXPECT_EQ (valuesOf (open.processor), b);
+    pick ("Undo"), pick ("Undo"), pick ("Setting A");   // back before the copy: A is A again
+    EXPECT_EQ (valuesOf (open.processor), a);
+
+    juce::MemoryBlock chunk;
+    open.processor.getStateInformation (chunk);
+    const auto state = readStateChunk (chunk.getData(), (int) chunk.getSize());
+    ASSERT_TRUE (state.has_value());
+    for (int i = 0; i < Param::count; ++i)
+        EXPECT_EQ ((float) state->values[(size_t) i].value(), a[(size_t) i]) << i;
+    open.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_FALSE (history.canUndo() || history.canRedo());
 }

@@ -1,9 +1,13 @@
 // Renders the editor offscreen to two PNG files: the factory defaults at the default
 // size 1000 x 500, and a changed state with the longest texts at the smallest size
-// 800 x 400. With --icon it draws the maker's logo as the application icon instead.
+// 800 x 400. With --icon it draws the maker's logo as the application icon instead;
+// with --menus it draws the right-click menus into a folder: the note values of the
+// Time knob at a host tempo of 90 BPM and without a host tempo, and the background's
+// menu after one change, each laid out as JUCE lays out a menu and drawn by the look.
 //
 //     veltrane-editor-shot DEFAULT.png CHANGED.png
 //     veltrane-editor-shot --icon SIZE ICON.png
+//     veltrane-editor-shot --menus FOLDER
 
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "look/TarnwellLogo.h"
@@ -48,15 +52,105 @@ void setNonDefaultState (VeltraneAudioProcessor& processor)
         processor.setParameter (index, value);
 }
 
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
 bool writeShot (VeltraneAudioProcessor& processor, const juce::File& file)
 {
     VeltraneAudioProcessorEditor editor (processor);
     pollPanels (editor);
-    const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    return writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), file);
+}
 
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+// A menu as JUCE's menu window draws it: one column of items at their ideal sizes (a
+// heading half as tall again and a quarter wider), inside the look's border.
+juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
+{
+    const juce::PopupMenu::Options options;
+    const auto border = look.getPopupMenuBorderSizeWithOptions (options);
+    std::vector<std::pair<const juce::PopupMenu::Item*, juce::Point<int>>> rows;
+    int width = 0, height = 2 * border;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int w = 80, h = 16;
+        const auto measured = item.shortcutKeyDescription.isEmpty() ? item.text : item.text + "   " + item.shortcutKeyDescription;
+        look.getIdealPopupMenuItemSizeWithOptions (measured, item.isSeparator, item.isSectionHeader ? -1 : options.getStandardItemHeight(), w, h, options);
+        if (item.isSectionHeader)
+            w += w / 4, h += h / 2;
+        rows.push_back ({ &item, { w, h } });
+        width = juce::jmax (width, w + 2 * border);
+        height += h;
+    }
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    look.drawPopupMenuBackgroundWithOptions (g, width, height, options);
+
+    auto y = border;
+    for (const auto& [item, size] : rows)
+    {
+        const juce::Rectangle<int> area (0, y, width, size.y);
+        if (item->isSectionHeader)
+            look.drawPopupMenuSectionHeaderWithOptions (g, area.reduced (border, 0), item->text, options);
+        else
+            look.drawPopupMenuItemWithOptions (g, area, false, *item, options);
+        y += size.y;
+    }
+    return image;
+}
+
+// The host's play head at a fixed tempo.
+struct FixedTempo final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (90.0);
+        return position;
+    }
+};
+
+bool writeMenus (const juce::File& folder)
+{
+    if (! folder.createDirectory())
+        return false;
+
+    auto timeMenu = [] (VeltraneAudioProcessor& processor) {
+        VeltraneAudioProcessorEditor editor (processor);
+        pollPanels (editor);
+        for (auto* child : editor.getChildren())
+            if (auto* delay = dynamic_cast<DelayComponent*> (child))
+                return drawMenu (delay->createNoteValueMenu(), editor.getLookAndFeel());
+        return juce::Image();
+    };
+
+    VeltraneAudioProcessor withoutTempo;
+    VeltraneAudioProcessor withTempo;
+    FixedTempo tempo;
+    withTempo.setPlayHead (&tempo);
+    withTempo.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    juce::MidiBuffer midi;
+    withTempo.processBlock (block, midi);
+    withTempo.setParameter (Param::Delay1Time, withTempo.getParameterRecord (Param::Delay1Time).physicalToNormalised (500.0f));
+
+    VeltraneAudioProcessorEditor editor (withoutTempo);
+    withoutTempo.setParameterFromControl (Param::Delay1Feedback, 0.5f, true);   // one step to undo
+    const auto background = drawMenu (editor.createBackgroundMenu(), editor.getLookAndFeel());
+
+    const auto withTempoMenu = timeMenu (withTempo);
+    const auto withoutTempoMenu = timeMenu (withoutTempo);
+    return withTempoMenu.isValid() && withoutTempoMenu.isValid()
+        && writePng (withTempoMenu, folder.getChildFile ("note-values-90-bpm.png"))
+        && writePng (withoutTempoMenu, folder.getChildFile ("note-values-no-tempo.png"))
+        && writePng (background, folder.getChildFile ("background-menu.png"));
 }
 
 // The logo on the editor's ground, square, for the application's icon.
@@ -72,25 +166,34 @@ bool writeIcon (int size, const juce::File& file)
         logo.paintEntireComponent (g, false);
     }
 
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    return writePng (image, file);
 }
 }
 
 int main (int argc, char** argv)
 {
     const auto iconMode = argc == 4 && juce::String (argv[1]) == "--icon";
+    const auto menuMode = juce::String (argv[argc > 1 ? 1 : 0]) == "--menus";
 
     if (argc != 3 && ! iconMode)
     {
         std::cerr << "usage: veltrane-editor-shot DEFAULT.png CHANGED.png\n"
-                     "       veltrane-editor-shot --icon SIZE ICON.png\n";
+                     "       veltrane-editor-shot --icon SIZE ICON.png\n"
+                     "       veltrane-editor-shot --menus FOLDER\n";
         return 2;
     }
 
     const veltrane::tools::PrivateHome privateHome;
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (menuMode)
+    {
+        if (writeMenus (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])))
+            return 0;
+
+        std::cerr << "veltrane-editor-shot: cannot write the menus\n";
+        return 1;
+    }
 
     if (iconMode)
     {
