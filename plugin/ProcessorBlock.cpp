@@ -79,10 +79,11 @@ float VeltraneAudioProcessor::readBlockTempo()
     if (bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
         hostTempoBpm.store (*bpm, std::memory_order_relaxed);
 
-    // Without a play head or a position, 120 bpm, which is what a synced LFO is expected
-    // to run at; a position without a tempo gives 0, at which synced LFOs stand still.
+    // Without a play head or a position, the last tempo the host gave (LV2 hosts tell it
+    // only when it changes), else 120 bpm, which is what a synced LFO is expected to run
+    // at; a position without a tempo gives 0, at which synced LFOs stand still.
     if (! position.hasValue())
-        return 120.0f;
+        return (float) getHostTempo().value_or (120.0);
 
     return (float) bpm.orFallback (0.0);
 }

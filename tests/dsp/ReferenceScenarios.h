@@ -26,7 +26,7 @@ constexpr float baseline[33] { 0.55f, 0.5f, 0, 0, 0, 0, 0.9f, 0.4f, 0.6f, 0, 0, 
                                0.53f, 0.3f, 0.45f, 0.7f, 0.2f, 0.6f, 0, 0.35f, 0, division (6), wave (1), 0.25f, 0, 0.5f };
 
 struct Change { int position, index; float value; }; // at the first block starting at or after position
-struct Tempo { bool hasPosition, hasTempo; double bpm; };
+struct Tempo { bool hasPosition, hasTempo; double bpm; bool firstBlockOnly = false; };   // LV2 hosts tell a tempo once
 using Audio = std::vector<std::vector<float>>;
 
 struct Scenario
@@ -145,6 +145,8 @@ inline const std::vector<Scenario>& scenarios()
           { note (20000, 0x91), note (44100, 0x90) } },
         { "SyncedStereo", 2, 512, 44100, { { Sync1, 1 }, { Division1, division (7) }, { Sync2, 1 }, { Division2, division (10) }, { TimeSource1, source (lfo1) }, { TimeMod1, 0.5f }, { TimeSource2, source (lfo2) }, { TimeMod2, 0.5f } }, {}, {}, 88200, { true, true, 133.0 } },
         { "SyncedWithoutPosition", 2, 64, 44100, { { Sync1, 1 }, { Division1, division (5) }, { Sync2, 1 }, { Division2, division (17) }, { FeedbackSource1, source (lfo1) }, { FeedbackMod1, 0.8f }, { TimeSource2, source (lfo2) }, { TimeMod2, 0.5f } }, {}, {}, 88200, { false, false, 0.0 } },
+        // A tempo given once and never again (as LV2 hosts do) stays in force.
+        { "SyncedTempoGivenOnce", 2, 512, 44100, { { Sync1, 1 }, { Division1, division (7) }, { TimeSource1, source (lfo1) }, { TimeMod1, 0.5f } }, {}, {}, 88200, { true, true, 97.0, true } },
         { "SyncedWithoutTempo", 2, 8192, 44100, { { Sync2, 1 }, { TimeSource1, source (lfo2) }, { TimeMod1, 0.5f } }, { note (50000, 0x91) }, {}, 88200, { true, false, 90.0 } },
         // Absurd tempos: above a cycle per sample the phase folds back, a negative rate stands still.
         { "AbsurdTempo", 2, 512, 44100, { { Sync1, 1 }, { Sync2, 1 }, { TimeSource1, source (lfo1) }, { TimeMod1, 0.5f }, { FeedbackSource2, source (lfo2) }, { FeedbackMod2, 0.5f } }, {}, {}, 88200, { true, true, 1.0e9 } },

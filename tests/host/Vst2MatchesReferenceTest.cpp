@@ -49,6 +49,7 @@ Audio vst2Run (const Scenario& s)
         }
         dispatch (effProcessEvents, 0, &list);
         effect->processReplacing (effect, const_cast<float**> (io), const_cast<float**> (io), n);
+        answersTime = answersTime && ! s.tempo.firstBlockOnly;
     });
     dispatch (effMainsChanged, 0), dispatch (effClose, 0), dlclose (library);
     return audio;
