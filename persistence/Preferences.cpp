@@ -167,7 +167,7 @@ bool PreferencesFile::save()
 
     const auto text = createPreferencesText (merged);
 
-    if (! replaceFileContents (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (replaceFileContents (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).failed())
         return false;
 
     savedValues = getAllProperties();

@@ -42,7 +42,7 @@ namespace
     }
 }
 
-bool writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values)
+juce::Result writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values)
 {
     juce::XmlElement element (presetTag);
     element.setAttribute (presetNameAttribute, presetName);

@@ -20,8 +20,8 @@ struct PresetContents
 
 // Writes target whole or not at all (replaceFileContents), in JUCE's file layout:
 // declaration, an empty line, a line holding one space, then the element with its
-// attributes wrapped after 60 characters. Returns whether the file was written.
-bool writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values);
+// attributes wrapped after 60 characters. A failure says why, for the user.
+juce::Result writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values);
 
 // Nothing for a missing file, a file readXmlFile refuses or another root tag
 // (compared ignoring case). The name is cut to maxPresetNameLength characters.

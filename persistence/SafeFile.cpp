@@ -2,7 +2,11 @@
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
+ #include <cstdlib>
  #include <fcntl.h>
+ #include <functional>
+ #include <sys/stat.h>
+ #include <system_error>
  #include <unistd.h>
 #endif
 
@@ -17,8 +21,25 @@ namespace
         return target.getSiblingFile (".veltrane-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
     }
 
+    const juce::String notAFile ("something other than a file has that name");
+    const juce::String readOnlyFile ("the file is read-only");
+
    #if ! JUCE_WINDOWS
-    bool writeWhole (int descriptor, const char* data, size_t numBytes)
+    juce::Result failure (int error)
+    {
+        switch (error)
+        {
+            case ENOSPC: case EDQUOT: case EFBIG: return juce::Result::fail ("the disk is full");
+            case ENAMETOOLONG: return juce::Result::fail ("the name is too long");
+            case ENOENT: case ENOTDIR: return juce::Result::fail ("the folder is missing");
+            case EACCES: case EPERM: case EROFS: return juce::Result::fail ("the folder is read-only");
+            case ELOOP: return juce::Result::fail ("the link leads nowhere");
+            default: return juce::Result::fail (juce::String (std::generic_category().message (error)).toLowerCase());
+        }
+    }
+
+    // 0, or the error that stopped the write.
+    int writeWhole (int descriptor, const char* data, size_t numBytes)
     {
         while (numBytes > 0)
         {
@@ -28,33 +49,46 @@ namespace
                 continue;
 
             if (written <= 0)
-                return false;
+                return written < 0 ? errno : ENOSPC;
 
             data += written;
             numBytes -= (size_t) written;
         }
 
-        return true;
+        return 0;
     }
 
-    // A new file holding exactly the bytes, on the disk; false when it could not be
-    // created (it exists already: another name is drawn) or not written whole.
-    bool writeNewFile (const juce::File& file, const void* data, size_t numBytes, bool& nameTaken)
+    // Writes the bytes to a descriptor: 0, or the error that stopped it.
+    using Filler = std::function<int (int descriptor)>;
+
+    // A new file holding exactly the bytes, on the disk, with the permission bits mode
+    // (or the process's defaults for a negative mode): 0, or the error that stopped it
+    // (EEXIST: the name is taken, another is drawn). Nothing is left on failure.
+    int writeNewFile (const juce::File& file, int mode, const Filler& fill)
     {
         const auto path = file.getFullPathName();
-        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        nameTaken = descriptor < 0 && errno == EEXIST;
+        // Created private, so the bytes are never more widely readable than target's.
+        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? 0600 : 0666);
 
         if (descriptor < 0)
-            return false;
+            return errno;
 
-        auto written = writeWhole (descriptor, static_cast<const char*> (data), numBytes) && ::fsync (descriptor) == 0;
-        written = ::close (descriptor) == 0 && written;
+        // Best effort: where the file system keeps no modes the file stays private.
+        if (mode >= 0)
+            (void) ::fchmod (descriptor, (mode_t) mode);
 
-        if (! written)
+        auto error = fill (descriptor);
+
+        if (error == 0 && ::fsync (descriptor) != 0)
+            error = errno;
+
+        if (::close (descriptor) != 0 && error == 0)
+            error = errno;
+
+        if (error != 0)
             ::unlink (path.toRawUTF8());
 
-        return written;
+        return error;
     }
 
     // The rename itself reaches the disk with the folder's entry.
@@ -68,62 +102,120 @@ namespace
             ::close (descriptor);
         }
     }
-   #else
-    bool writeNewFile (const juce::File& file, const void* data, size_t numBytes, bool& nameTaken)
-    {
-        nameTaken = file.exists();
 
-        if (nameTaken)
-            return false;
+    // The file whose content a save of target replaces (target, or where its link
+    // leads) and the permission bits it keeps (-1 for a new file).
+    juce::Result findDestination (const juce::File& target, juce::File& destination, int& mode)
+    {
+        destination = target;
+        mode = -1;
+        struct stat info {};
+
+        if (::lstat (target.getFullPathName().toRawUTF8(), &info) != 0)
+            return errno == ENOENT ? juce::Result::ok() : failure (errno);
+
+        if (S_ISLNK (info.st_mode))
+        {
+            const std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (target.getFullPathName().toRawUTF8(), nullptr), &std::free);
+
+            if (resolved == nullptr)
+                return failure (errno == ENOENT ? ELOOP : errno);
+
+            destination = juce::File (juce::String::fromUTF8 (resolved.get()));
+
+            if (::stat (resolved.get(), &info) != 0)
+                return failure (errno);
+        }
+
+        if (! S_ISREG (info.st_mode))
+            return juce::Result::fail (notAFile);
+
+        if ((info.st_mode & 0222) == 0)
+            return juce::Result::fail (readOnlyFile);
+
+        mode = (int) (info.st_mode & 0777);
+        return juce::Result::ok();
+    }
+
+    juce::Result replaceWith (const juce::File& target, const Filler& fill)
+    {
+        juce::File destination;
+        int mode = -1;
+
+        if (const auto found = findDestination (target, destination, mode); found.failed())
+            return found;
+
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            const auto temporary = temporarySibling (destination);
+            const auto error = writeNewFile (temporary, mode, fill);
+
+            if (error == EEXIST)
+                continue;
+
+            if (error != 0)
+                return failure (error);
+
+            if (::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
+            {
+                syncFolder (destination.getParentDirectory());
+                return juce::Result::ok();
+            }
+
+            const auto renameError = errno;
+            temporary.deleteFile();
+            return failure (renameError);
+        }
+
+        return failure (EEXIST);
+    }
+   #endif
+}
+
+#if ! JUCE_WINDOWS
+
+juce::Result replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
+{
+    return replaceWith (target, [data, numBytes] (int descriptor) { return writeWhole (descriptor, static_cast<const char*> (data), numBytes); });
+}
+
+#else
+
+// Windows: no links are followed and no modes kept; the read-only attribute refuses.
+juce::Result replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
+{
+    if (target.exists() && ! target.existsAsFile())
+        return juce::Result::fail (notAFile);
+
+    if (target.existsAsFile() && ! target.hasWriteAccess())
+        return juce::Result::fail (readOnlyFile);
+
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto temporary = temporarySibling (target);
+
+        if (temporary.exists())
+            continue;
 
         auto written = false;
         {
             // Unbuffered, so the one write reports how much of it reached the file.
-            juce::FileOutputStream out (file, 0);
+            juce::FileOutputStream out (temporary, 0);
             written = out.openedOk() && out.write (data, numBytes);
             out.flush();
             written = written && out.getStatus().wasOk();
         }
 
-        written = written && file.getSize() == (juce::int64) numBytes;
+        if (written && temporary.getSize() == (juce::int64) numBytes && temporary.replaceFileIn (target))
+            return juce::Result::ok();
 
-        if (! written)
-            file.deleteFile();
-
-        return written;
-    }
-   #endif
-}
-
-bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
-{
-    for (int attempt = 0; attempt < 8; ++attempt)
-    {
-        const auto temporary = temporarySibling (target);
-        bool nameTaken = false;
-
-        if (writeNewFile (temporary, data, numBytes, nameTaken))
-        {
-           #if JUCE_WINDOWS
-            if (temporary.replaceFileIn (target))
-                return true;
-           #else
-            if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-            {
-                syncFolder (target.getParentDirectory());
-                return true;
-            }
-           #endif
-
-            temporary.deleteFile();
-            return false;
-        }
-
-        if (! nameTaken)
-            return false;
+        temporary.deleteFile();
+        return juce::Result::fail ("the file could not be written");
     }
 
-    return false;
+    return juce::Result::fail ("the file could not be written");
 }
+
+#endif
 
 } // namespace veltrane

@@ -5,12 +5,20 @@
 namespace veltrane
 {
 
-// Replaces target with numBytes of data, or leaves it untouched and returns false.
-// The bytes go to a new hidden file ".veltrane-<hex>.tmp" beside target, are checked
-// to be written whole (a full disk, a quota or a file-size limit cuts a write short)
-// and flushed to the disk, and only then is the file renamed over target, so target
-// holds either its old or its new content, never a part. The temporary name matches
-// no preset scan. Any thread; concurrent writers of one target leave one whole file.
-bool replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
+// Replaces target with numBytes of data, or leaves it untouched and fails with a short
+// reason for the user ("the disk is full"). The bytes go to a new hidden file
+// ".veltrane-<hex>.tmp" beside target, are checked to be written whole (a full disk,
+// a quota or a file-size limit cuts a write short) and flushed to the disk, and only
+// then is the file renamed over target, so target holds either its old or its new
+// content, never a part. The temporary name matches no preset scan. Any thread;
+// concurrent writers of one target leave one whole file.
+//
+// A target that is a symbolic link stays one: the file it leads to is replaced, with
+// the temporary beside that file so the rename stays on its file system; a link that
+// leads nowhere (dangling or looping) fails. An existing target keeps its permission
+// bits, and one without any write bit (made read-only by its owner) is never
+// replaced; this is read from the mode bits, as the superuser may write anything.
+// Anything but a plain file under target's name fails too.
+juce::Result replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
 
 } // namespace veltrane

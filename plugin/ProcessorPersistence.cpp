@@ -109,7 +109,7 @@ bool VeltraneAudioProcessor::savePreset()
         for (int i = 0; i < Param::count; ++i)
             values[(size_t) i] = getParameter (i);
 
-        saved = writePresetFile (juce::File (path), name, values);
+        saved = writePresetFile (juce::File (path), name, values).wasOk();
     }
 
     refreshPresets();

@@ -64,7 +64,7 @@ TEST (PresetLibrary, MissingAttributesKeepTheirValuesAndUnusableFilesChangeNothi
     writePreset ("Huge", "<VELTRANE_PRESET PresetName=\"" + juce::String::repeatedString ("x", 1 << 20) + "\"/>");
     writePreset ("Deep", "<VELTRANE_PRESET Delay1Time=\"0.5\">" + juce::String::repeatedString ("<a>", 200000));
     writePreset ("Entities", "<!DOCTYPE VELTRANE_PRESET [<!ENTITY e SYSTEM \"/etc/passwd\">]><VELTRANE_PRESET PresetName=\"&e;\"/>");
-    preset ("Zero").createSymbolicLink (juce::File ("/dev/zero"), true);
+    juce::File ("/dev/zero").createSymbolicLink (preset ("Zero"), true);
     ASSERT_EQ (::mkfifo (preset ("Pipe").getFullPathName().toRawUTF8(), 0600), 0);
     VeltraneAudioProcessor processor;
     processor.setParameter (0, 0.6f);

@@ -1,0 +1,85 @@
+// Saves through links and with the user's modes.
+
+#include "persistence/SafeFile.h"
+#include "tools/common/PrivateHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace veltrane;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string contentOf (const fs::path& file) { std::ifstream in (file); return std::string (std::istreambuf_iterator<char> (in), {}); }
+void write (const fs::path& file, const char* text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) { std::ofstream (file) << text; fs::permissions (file, mode); }
+std::set<std::string> entriesOf (const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator (folder))
+        names.insert (entry.path().filename().string());
+    return names;
+}
+// A folder on another file system where there is one, so a temporary beside the link instead of beside its target cannot be renamed into place.
+struct Elsewhere
+{
+    Elsewhere() { std::string pattern = fs::is_directory ("/dev/shm") ? "/dev/shm/veltrane-XXXXXX" : (fs::temp_directory_path() / "veltrane-XXXXXX").string(); path = ::mkdtemp (pattern.data()); }
+    ~Elsewhere() { fs::remove_all (path); }
+    fs::path path;
+};
+}
+
+// What "Name.vtp" is before the save: a plain file or none (0 hops), a link or a link to a link, leading to a file, nothing, a loop or a folder.
+TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrokenLinksRefused)
+{
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write, r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms shared = rw | fs::perms::group_read, fresh = rw | fs::perms::group_read | fs::perms::others_read;   // a new file under umask 022
+    // clang-format off
+    const struct { const char* what; int hops; char leadsTo; fs::perms mode; const char* reason; } cases[] {
+        { "private file",     0, 'f', rw,               "" },
+        { "new file",         0, 'n', fresh,            "" },
+        { "read-only file",   0, 'f', r,                "the file is read-only" },
+        { "no mode bits",     0, 'f', fs::perms::none,  "the file is read-only" },
+        { "link to a file",   1, 'f', shared,           "" },
+        { "link to a link",   2, 'f', rw,               "" },
+        { "link, read-only",  1, 'f', r,                "the file is read-only" },
+        { "dangling link",    1, 'n', fresh,            "the link leads nowhere" },
+        { "looping link",     2, 'l', fresh,            "the link leads nowhere" },
+        { "link to a folder", 1, 'd', fresh,            "something other than a file has that name" },
+    };
+    // clang-format on
+    const auto oldUmask = ::umask (022);
+    for (const auto& c : cases)
+    {
+        const tools::PrivateHome home;
+        const Elsewhere elsewhere;
+        const auto name = fs::path (home.path()) / "Name.vtp", target = c.hops == 0 ? name : elsewhere.path / "target", hop = elsewhere.path / "hop";
+        if (c.leadsTo == 'f')
+            write (target, "old", c.mode);
+        if (c.leadsTo == 'd')
+            fs::create_directory (target);
+        if (c.hops > 0)
+            fs::create_symlink (c.hops == 2 ? hop : target, name);
+        if (c.hops == 2)
+            fs::create_symlink (c.leadsTo == 'l' ? name : target, hop);
+        const auto here = entriesOf (home.path()), there = entriesOf (elsewhere.path);
+
+        const auto result = replaceFileContents (juce::File (name.string()), "new", 3);
+
+        const auto saved = *c.reason == 0;
+        EXPECT_EQ (result.getErrorMessage(), c.reason) << c.what;
+        EXPECT_EQ (fs::is_symlink (name), c.hops > 0) << c.what;
+        EXPECT_EQ (entriesOf (elsewhere.path), there) << c.what << ": nothing left or added beside the target";
+        EXPECT_EQ (entriesOf (home.path()).size(), here.size() + (c.leadsTo == 'n' && saved && c.hops == 0 ? 1 : 0)) << c.what;
+        if (saved || c.leadsTo == 'f')
+        {
+            EXPECT_EQ (contentOf (target), saved ? "new" : "old") << c.what;
+            EXPECT_EQ (fs::status (target).permissions(), c.mode) << c.what;
+        }
+    }
+    ::umask (oldUmask);
+}
