@@ -1,10 +1,13 @@
 #include "SafeFile.h"
 
+#include <chrono>
+
 #if ! JUCE_WINDOWS
  #include <cerrno>
  #include <cstdlib>
  #include <fcntl.h>
  #include <functional>
+ #include <sys/file.h>
  #include <sys/stat.h>
  #include <system_error>
  #include <unistd.h>
@@ -179,6 +182,78 @@ juce::Result replaceFileContents (const juce::File& target, const void* data, si
     return replaceWith (target, [data, numBytes] (int descriptor) { return writeWhole (descriptor, static_cast<const char*> (data), numBytes); });
 }
 
+juce::Result copyFileContents (const juce::File& source, const juce::File& copy)
+{
+    struct stat info {};
+
+    if (::stat (source.getFullPathName().toRawUTF8(), &info) != 0)
+        return failure (errno);
+
+    // Checked before opening too: opening a pipe or a device could block or act.
+    if (! S_ISREG (info.st_mode))
+        return juce::Result::fail (notAFile);
+
+    const auto input = ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (input < 0)
+        return failure (errno);
+
+    const auto result = ::fstat (input, &info) != 0 || ! S_ISREG (info.st_mode)
+                            ? juce::Result::fail (notAFile)
+                            : replaceWith (copy, [input] (int descriptor) {
+                                  char buffer[8192];
+
+                                  for (;;)
+                                  {
+                                      const auto got = ::read (input, buffer, sizeof (buffer));
+
+                                      if (got < 0 && errno == EINTR)
+                                          continue;
+
+                                      if (got <= 0)
+                                          return got < 0 ? errno : 0;
+
+                                      if (const auto error = writeWhole (descriptor, buffer, (size_t) got))
+                                          return error;
+                                  }
+                              });
+    ::close (input);
+    return result;
+}
+
+InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int timeoutMs)
+{
+    // Read access is enough for flock, and works on a lock file made read-only.
+    descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+
+    if (descriptor < 0)
+        return;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    // Tried every millisecond: a process saving again and again frees the lock only
+    // for moments, and a longer pause would miss them all.
+    for (;;)
+    {
+        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            locked = true;
+            return;
+        }
+
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            return;
+
+        juce::Thread::sleep (1);
+    }
+}
+
+InterProcessFileLock::~InterProcessFileLock()
+{
+    if (descriptor >= 0)
+        ::close (descriptor);   // releases the lock
+}
+
 #else
 
 // Windows: no links are followed and no modes kept; the read-only attribute refuses.
@@ -215,6 +290,25 @@ juce::Result replaceFileContents (const juce::File& target, const void* data, si
 
     return juce::Result::fail ("the file could not be written");
 }
+
+juce::Result copyFileContents (const juce::File& source, const juce::File& copy)
+{
+    juce::MemoryBlock bytes;
+
+    if (! source.existsAsFile() || ! source.loadFileAsData (bytes))
+        return juce::Result::fail (notAFile);
+
+    return replaceFileContents (copy, bytes.getData(), bytes.getSize());
+}
+
+
+InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int timeoutMs)
+    : lock (std::make_unique<juce::InterProcessLock> (lockFile.getFileName()))
+{
+    locked = lock->enter (timeoutMs);
+}
+
+InterProcessFileLock::~InterProcessFileLock() = default;
 
 #endif
 

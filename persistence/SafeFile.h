@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 namespace veltrane
 {
 
@@ -20,5 +22,33 @@ namespace veltrane
 // replaced; this is read from the mode bits, as the superuser may write anything.
 // Anything but a plain file under target's name fails too.
 juce::Result replaceFileContents (const juce::File& target, const void* data, size_t numBytes);
+
+// Writes a copy of source's bytes to copy as replaceFileContents does. Fails, writing
+// nothing, when source is not a plain file or cannot be read.
+juce::Result copyFileContents (const juce::File& source, const juce::File& copy);
+
+// An exclusive advisory lock between processes on lockFile (flock), created if
+// missing and kept afterwards: deleting it would let two processes lock two files of
+// one name. The constructor waits at most timeoutMs for a holder to let go, so a
+// stuck process delays a caller but never freezes it; isLocked tells whether it got
+// the lock, held until destruction.
+class InterProcessFileLock
+{
+public:
+    InterProcessFileLock (const juce::File& lockFile, int timeoutMs);
+    ~InterProcessFileLock();
+
+    bool isLocked() const noexcept { return locked; }
+
+private:
+   #if JUCE_WINDOWS
+    std::unique_ptr<juce::InterProcessLock> lock;
+   #else
+    int descriptor = -1;
+   #endif
+    bool locked = false;
+
+    JUCE_DECLARE_NON_COPYABLE (InterProcessFileLock)
+};
 
 } // namespace veltrane

@@ -1,9 +1,15 @@
+#include "persistence/Preferences.h"
 #include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace veltrane;
 
@@ -85,14 +91,62 @@ TEST (Preferences, BindingsAndEditorSizeOutliveTheInstanceAndInstancesKeepEachOt
     EXPECT_EQ (valueInFile ("Other") + valueInFile ("lastwidth") + " " + valueInFile ("Delay1TimeCC") + " " + valueInFile ("LastWidth"), "kept5 20 1200.0");
 }
 
-// A cut, foreign or undecodable preferences file is replaced whole by the next save, losing nothing it could hold.
-TEST (Preferences, UnreadableFilesAreReplacedWhole)
+// A cut, foreign or undecodable preferences file is kept as "Veltrane.prefs.bad" and replaced whole by the next save, losing
+// nothing it could hold; a folder of that name is left alone and the save fails.
+TEST (Preferences, UnreadableFilesAreKeptBesideAndReplacedWhole)
 {
-    for (const auto* text : { "<PROPERTIES><VALUE name=\"DryWetCC\" val=\"7\"/>", "<OTHER/>", "\xff\xfe<" })
+    for (const auto* text : { "<PROPERTIES><VALUE name=\"DryWetCC\" val=\"7\"/>", "<OTHER/>", "\xff\xfe<", "" })
     {
         const tools::PrivateHome home;
-        writePreferences (text);
+        const auto bad = preferencesFile().getSiblingFile ("Veltrane.prefs.bad");
+        if (*text == 0)
+            preferencesFile().createDirectory();
+        else
+            writePreferences (text);
         std::make_unique<VeltraneAudioProcessor>()->getParameterRecord (Param::Delay1Time).midiController.store (74);
-        EXPECT_EQ (valueInFile ("Delay1TimeCC") + valueInFile ("DryWetCC"), "74-1") << text;
+        juce::MemoryBlock kept;
+        EXPECT_EQ (bad.loadFileAsData (kept), *text != 0) << text;
+        EXPECT_EQ (kept, juce::MemoryBlock (text, std::strlen (text))) << text;
+        EXPECT_EQ (valueInFile ("Delay1TimeCC") + valueInFile ("DryWetCC"), *text != 0 ? "74-1" : "(none)(none)") << text;
     }
+}
+
+// A host and the standalone application saving at once, each key from an instance of its own, keep every key, through a link
+// that stays one and with the file's mode; a lock held by a stuck process fails a save in bounded time, the change kept pending.
+TEST (Preferences, TwoProcessesSavingAtOnceLoseNoKeyAndAHeldLockOnlyDelaysTheSave)
+{
+    const tools::PrivateHome home;
+    const auto real = juce::File (home.path()).getChildFile ("elsewhere/real.prefs");
+    ASSERT_TRUE (real.create() && real.replaceWithText ("<PROPERTIES/>") && preferencesFile().getParentDirectory().createDirectory());
+    ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600) + ::symlink (real.getFullPathName().toRawUTF8(), preferencesFile().getFullPathName().toRawUTF8()), 0);
+    auto options = preferencesOptions();
+    options.millisecondsBeforeSaving = -1;   // saved when asked only
+    constexpr int saves = 100;
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+        ::alarm (60);   // a child that hangs fails instead
+    for (int i = 0; i < saves; ++i)
+    {
+        PreferencesFile instance (options);
+        instance.setValue ((child == 0 ? "Child" : "Parent") + juce::String (i), i);
+        instance.save();   // one that waited too long for the other process is tried again as the instance closes
+    }
+    if (child == 0)
+        ::_exit (0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (readPreferences (real)->size(), 2 * saves);
+    struct stat info {};
+    EXPECT_TRUE (preferencesFile().isSymbolicLink() && ::stat (real.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & 0777) == 0600);
+
+    const auto holder = ::open (preferencesFile().getSiblingFile ("Veltrane.prefs.lock").getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_EQ (::flock (holder, LOCK_EX), 0);
+    PreferencesFile late (options);
+    late.setValue ("Late", 1);
+    EXPECT_FALSE (late.save());
+    EXPECT_FALSE (readPreferences (real)->containsKey ("Late"));
+    ::close (holder);
+    EXPECT_TRUE (late.saveIfNeeded() && readPreferences (real)->containsKey ("Late"));
 }
