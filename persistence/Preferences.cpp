@@ -107,6 +107,9 @@ PreferencesFile::PreferencesFile (const juce::PropertiesFile::Options& options)
       file (options.getDefaultFile()),
       millisecondsBeforeSaving (options.millisecondsBeforeSaving)
 {
+    if (file != juce::File())
+        removeStaleTemporaries (file.getParentDirectory());
+
     if (const auto values = readPreferences (file))
         getAllProperties().addArray (*values);
 

@@ -4,6 +4,7 @@
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
+ #include <cstdio>
  #include <cstdlib>
  #include <fcntl.h>
  #include <functional>
@@ -22,6 +23,15 @@ namespace
     {
         juce::Random random;   // seeded from the clock and a counter, different per call
         return target.getSiblingFile (".veltrane-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+    }
+
+    // Exactly the names temporarySibling draws: one to sixteen lower-case hex digits.
+    bool isTemporaryName (const juce::String& name)
+    {
+        const auto hex = name.fromFirstOccurrenceOf (".veltrane-", false, false).upToLastOccurrenceOf (".tmp", false, false);
+
+        return name == ".veltrane-" + hex + ".tmp" && hex.length() >= 1 && hex.length() <= 16
+            && hex.containsOnly ("0123456789abcdef");
     }
 
     const juce::String notAFile ("something other than a file has that name");
@@ -221,6 +231,45 @@ juce::Result copyFileContents (const juce::File& source, const juce::File& copy)
     return result;
 }
 
+juce::File createTemporaryFolderBeside (const juce::File& target)
+{
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto folder = temporarySibling (target);
+
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
+            return folder;
+
+        if (errno != EEXIST)
+            break;
+    }
+
+    return {};
+}
+
+bool moveFolderIntoPlace (const juce::File& folder, const juce::File& target)
+{
+    const auto from = folder.getFullPathName().toRawUTF8();
+    const auto to = target.getFullPathName().toRawUTF8();
+    auto moved = false;
+
+   #if JUCE_LINUX || JUCE_BSD
+    moved = ::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+
+    if (! moved && (errno == EINVAL || errno == ENOSYS))   // a file system without it
+   #endif
+    {
+        // rename alone would replace an empty folder of that name.
+        struct stat info {};
+        moved = ::lstat (to, &info) != 0 && errno == ENOENT && ::rename (from, to) == 0;
+    }
+
+    if (moved)
+        syncFolder (target.getParentDirectory());
+
+    return moved;
+}
+
 InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int timeoutMs)
 {
     // Read access is enough for flock, and works on a lock file made read-only.
@@ -301,6 +350,16 @@ juce::Result copyFileContents (const juce::File& source, const juce::File& copy)
     return replaceFileContents (copy, bytes.getData(), bytes.getSize());
 }
 
+juce::File createTemporaryFolderBeside (const juce::File& target)
+{
+    const auto folder = temporarySibling (target);
+    return ! folder.exists() && folder.createDirectory().wasOk() ? folder : juce::File();
+}
+
+bool moveFolderIntoPlace (const juce::File& folder, const juce::File& target)
+{
+    return ! target.exists() && folder.moveFileTo (target);
+}
 
 InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int timeoutMs)
     : lock (std::make_unique<juce::InterProcessLock> (lockFile.getFileName()))
@@ -311,5 +370,24 @@ InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int time
 InterProcessFileLock::~InterProcessFileLock() = default;
 
 #endif
+
+void removeStaleTemporaries (const juce::File& folder)
+{
+    const auto dayAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
+    juce::Array<juce::File> stale;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".veltrane-*.tmp", juce::File::findFilesAndDirectories))
+        if (isTemporaryName (entry.getFile().getFileName()) && ! entry.getFile().isSymbolicLink()
+            && entry.getModificationTime() < dayAgo)
+            stale.add (entry.getFile());
+
+    for (const auto& file : stale)
+    {
+        if (file.isDirectory())
+            file.deleteRecursively (false);
+        else
+            file.deleteFile();
+    }
+}
 
 } // namespace veltrane

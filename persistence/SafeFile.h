@@ -27,6 +27,20 @@ juce::Result replaceFileContents (const juce::File& target, const void* data, si
 // nothing, when source is not a plain file or cannot be read.
 juce::Result copyFileContents (const juce::File& source, const juce::File& copy);
 
+// A new empty folder ".veltrane-<hex>.tmp" beside target, or an invalid File when none
+// can be made. It is filled and then moved into place with moveFolderIntoPlace.
+juce::File createTemporaryFolderBeside (const juce::File& target);
+
+// Renames folder to target when nothing of target's name exists; never replaces
+// anything, even an empty folder made meanwhile by another process.
+bool moveFolderIntoPlace (const juce::File& folder, const juce::File& target);
+
+// Removes what an interrupted save can leave directly in folder: files and folders
+// named ".veltrane-<hex>.tmp" (as the temporaries above) last changed more than a day
+// ago, so no save in progress loses its temporary. Nothing else, symbolic links of
+// that name included, is touched.
+void removeStaleTemporaries (const juce::File& folder);
+
 // An exclusive advisory lock between processes on lockFile (flock), created if
 // missing and kept afterwards: deleting it would let two processes lock two files of
 // one name. The constructor waits at most timeoutMs for a holder to let go, so a

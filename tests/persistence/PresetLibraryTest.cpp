@@ -236,6 +236,22 @@ TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
 TEST (PresetLibrary, AFirstRunWritesEachFactoryPresetOnceAndEachSetsAll33Values)
 {
     const tools::PrivateHome home;
+    // A first run on a full disk (a file-size limit that about half of the written presets exceed) leaves no folder and nothing
+    // beside it, so the next run tries again.
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        ::alarm (30);
+        const rlimit limit { 1070, 1070 };
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+        ::signal (SIGXFSZ, SIG_IGN);
+        const VeltraneAudioProcessor processor;
+        ::_exit (processor.getPresetNames().size() + presetFolder().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories));
+    }
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "presets listed plus entries left: " << WEXITSTATUS (status);
     const auto sources = juce::File (VELTRANE_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.vtp");
     ASSERT_GE (sources.size(), 16);
     {

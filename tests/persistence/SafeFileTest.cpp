@@ -1,6 +1,7 @@
-// Saves through links and with the user's modes.
+// Saves through links, with the user's modes, and the leftovers of interrupted saves.
 
 #include "persistence/SafeFile.h"
+#include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +83,42 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
         }
     }
     ::umask (oldUmask);
+}
+
+// At start the preset folder, the one above and the preferences folder lose only the temporaries of our naming older than a day.
+TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
+{
+    const tools::PrivateHome home;
+    const auto root = fs::path (home.path()) / ".Tarnwell_Audio", presets = root / "Presets", folder = presets / "Veltrane";
+    fs::create_directories (folder);
+    // clang-format off
+    const struct { fs::path where; const char* name; char kind; int ageHours; bool removed; } cases[] {
+        { folder,  ".veltrane-0123abcd.tmp",         'f', 25,  true },
+        { presets, ".veltrane-fedcba9876543210.tmp", 'd', 48,  true },
+        { root,    ".veltrane-5.tmp",                'f', 200, true },
+        { folder,  ".veltrane-0123abce.tmp",         'f', 23,  false },
+        { folder,  ".veltrane-0123ABCD.tmp",         'f', 48,  false },
+        { folder,  ".veltrane-12345678901234567.tmp",'f', 48,  false },
+        { folder,  ".veltrane-.tmp",                 'f', 48,  false },
+        { folder,  ".veltrane-0123abcd.tmp.vtp",     'f', 48,  false },
+        { root,    "veltrane-0123abcd.tmp",          'f', 48,  false },
+        { root,    ".veltrane-abc.tmp",              'l', 48,  false },
+        { folder,  "Old.vtp",                        'f', 999, false },
+    };
+    // clang-format on
+    for (const auto& c : cases)
+    {
+        const auto path = c.where / c.name;
+        if (c.kind == 'd')
+            fs::create_directory (path), write (path / "Slap Back.vtp", "<VELTRANE_PRESET/>");
+        if (c.kind == 'l')
+            fs::create_symlink (folder / "Old.vtp", path);   // the link made old below, the file it leads to older
+        if (c.kind == 'f')
+            write (path, "x");
+        const timespec times[2] { { ::time (nullptr) - c.ageHours * 3600, 0 }, { ::time (nullptr) - c.ageHours * 3600, 0 } };
+        ::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    const VeltraneAudioProcessor processor;
+    for (const auto& c : cases)
+        EXPECT_EQ (fs::exists (fs::symlink_status (c.where / c.name)), ! c.removed) << c.name;
 }
