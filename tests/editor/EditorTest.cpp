@@ -493,3 +493,30 @@ TEST (Compare, SwitchingRestoresBothSettingsExactlyCopiesGoBothWaysAndTheStateHo
     open.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
     EXPECT_FALSE (history.canUndo() || history.canRedo());
 }
+
+// A failed save says why under the box, in no window of its own, until the next action; nothing shows before.
+TEST (PresetPanel, AFailedSaveSaysWhyUntilTheNextActionAndLeavesTheListAlone)
+{
+    OpenEditor open;
+    auto& message = open.in<juce::Label> ("Preset Component", "Message Label");
+    auto& save = open.in ("Preset Component", "Save Button");
+    const auto picture = [&] {
+        const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds());
+        const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
+        return juce::MemoryBlock (d.data, (size_t) (d.lineStride * d.height));
+    };
+    const auto opening = picture();
+    const auto listed = open.processor.getPresetNames();
+    EXPECT_FALSE (message.isVisible());
+    open.processor.setPresetName (juce::String::repeatedString ("n", 300));
+    click (save);
+    EXPECT_EQ (message.isVisible() ? message.getText() : "(hidden)", "Not saved: the name is too long");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    tick (*open.editor);
+    EXPECT_EQ (std::pair (open.processor.getPresetNames(), message.isVisible()), std::pair (listed, true));
+    find<juce::ComboBox> (*open.editor, "Preset Box").setSelectedId (1, juce::sendNotificationSync);   // the next action
+    EXPECT_FALSE (message.isVisible());
+    open.processor.setPresetName ("Init");
+    tick (*open.editor);
+    EXPECT_TRUE (picture() == opening);
+}

@@ -78,35 +78,47 @@ TEST (PresetLibrary, MissingAttributesKeepTheirValuesAndUnusableFilesChangeNothi
     EXPECT_EQ (std::tuple (processor.getParameter (0), processor.getParameter (1), processor.getPresetName()), std::tuple (0.6f, 0.25f, juce::String (" ")));
 }
 
-TEST (PresetLibrary, UnsafeNamesAndFailedRenamesWriteNothingAndLoseNothing)
+// A failed save says why, writes nothing, leaves the list as it was (it does not pick up a preset added meanwhile) and tells
+// the editor of no change.
+TEST (PresetLibrary, FailedSavesSayWhyAndWriteNothingListNothingAndLoseNothing)
 {
     const tools::PrivateHome home;
     const juce::File homeFolder (home.path());
-    presetFolder().createDirectory();
-    preset ("Taken").getChildFile ("inside").create();   // a folder where the file would go: the rename fails
+    writePreset ("Mine", "mine");
+    ASSERT_EQ (::chmod (preset ("Mine").getFullPathName().toRawUTF8(), 0444), 0);   // made read-only by its owner
+    preset ("Taken").getChildFile ("inside").create();   // a folder where the file would go
     VeltraneAudioProcessor processor;
-    processor.savePreset();
+    const auto listed = processor.getPresetNames();
+    writePreset ("Added", "<VELTRANE_PRESET/>");
     const auto before = filesUnder (homeFolder);
-    for (const auto& name : { juce::String ("../Escaped"), juce::String ("sub/Name"), juce::String ("/Absolute"), juce::String::repeatedString ("n", 300),
-                              juce::String ("Taken"), juce::String() })
+    const auto noName = "no file can have that name";
+    // clang-format off
+    const struct { juce::String name; const char* reason; } cases[] {
+        { "../Escaped", noName }, { "sub/Name", noName }, { "/Absolute", noName }, { juce::String::repeatedString ("n", 300), "the name is too long" },
+        { "Taken", "something other than a file has that name" }, { "Mine", "the file is read-only" }, { {}, "the name is empty" },
+    };
+    // clang-format on
+    for (const auto& c : cases)
     {
-        processor.setPresetName (name);
+        processor.setPresetName (c.name);
         processor.presetListChanged = false;
-        EXPECT_FALSE (processor.savePreset()) << name;
-        EXPECT_EQ (filesUnder (homeFolder), before) << name;
-        EXPECT_EQ (processor.getPresetNames(), juce::StringArray ("Init")) << name;
-        EXPECT_TRUE (processor.presetListChanged.load()) << name;
+        EXPECT_EQ (processor.savePreset().getErrorMessage(), c.reason) << c.name;
+        EXPECT_EQ (filesUnder (homeFolder), before) << c.name;
+        EXPECT_EQ (std::pair (processor.getPresetNames(), processor.presetListChanged.load()), std::pair (listed, false)) << c.name;
     }
+    EXPECT_EQ (preset ("Mine").loadFileAsString(), "mine");
     // Names without a separator stay inside the folder; "\" is refused on Windows only.
     for (const auto* name : { "..", "AC\\DC" })
     {
         processor.setPresetName (name);
         EXPECT_TRUE (processor.savePreset() && preset (name).existsAsFile()) << name;
     }
-    EXPECT_EQ (processor.getPresetNames().size(), 3);
+    EXPECT_EQ (processor.getPresetNames().size(), listed.size() + 3);
     PresetLibrary windows;
     windows.platform = 0;
     EXPECT_FALSE (windows.isSafePresetName ("AC\\DC"));
+    ASSERT_TRUE (presetFolder().moveFileTo (homeFolder.getChildFile ("moved")));
+    EXPECT_EQ (processor.savePreset().getErrorMessage(), "the folder is missing");
 }
 
 // A write cut short (disk full, quota, file-size limit) leaves the old file as it was.
@@ -133,13 +145,13 @@ TEST (PresetLibrary, FileSizeLimitLeavesPresetAndPreferencesWhole)
         processor->setParameter (0, 0.9f);
         processor->presetListChanged.store (false);
         const auto saved = processor->savePreset();
-        const auto listed = processor->presetListChanged.load() && processor->getPresetNames() == juce::StringArray ("Pad");
+        const auto listed = ! processor->presetListChanged.load() && processor->getPresetNames() == juce::StringArray ("Pad");
         processor.reset();   // saves the preferences
-        ::_exit (! saved && listed ? 0 : 1);
+        ::_exit (saved.getErrorMessage() == "the disk is full" && listed ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ (::waitpid (child, &status, 0), child);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the failed save was reported as done";
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the failed save was not reported as a full disk";
     EXPECT_EQ (bytesOf (preset ("Pad")), presetBefore);
     EXPECT_EQ (bytesOf (preferences), preferencesBefore);
     EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);   // no temporary left
