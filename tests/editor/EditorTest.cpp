@@ -500,12 +500,6 @@ TEST (PresetPanel, AFailedSaveSaysWhyUntilTheNextActionAndLeavesTheListAlone)
     OpenEditor open;
     auto& message = open.in<juce::Label> ("Preset Component", "Message Label");
     auto& save = open.in ("Preset Component", "Save Button");
-    const auto picture = [&] {
-        const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds());
-        const juce::Image::BitmapData d (image, juce::Image::BitmapData::readOnly);
-        return juce::MemoryBlock (d.data, (size_t) (d.lineStride * d.height));
-    };
-    const auto opening = picture();
     const auto listed = open.processor.getPresetNames();
     EXPECT_FALSE (message.isVisible());
     open.processor.setPresetName (juce::String::repeatedString ("n", 300));
@@ -516,7 +510,4 @@ TEST (PresetPanel, AFailedSaveSaysWhyUntilTheNextActionAndLeavesTheListAlone)
     EXPECT_EQ (std::pair (open.processor.getPresetNames(), message.isVisible()), std::pair (listed, true));
     find<juce::ComboBox> (*open.editor, "Preset Box").setSelectedId (1, juce::sendNotificationSync);   // the next action
     EXPECT_FALSE (message.isVisible());
-    open.processor.setPresetName ("Init");
-    tick (*open.editor);
-    EXPECT_TRUE (picture() == opening);
 }

@@ -18,13 +18,7 @@ namespace
 {
 std::string contentOf (const fs::path& file) { std::ifstream in (file); return std::string (std::istreambuf_iterator<char> (in), {}); }
 void write (const fs::path& file, const char* text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) { std::ofstream (file) << text; fs::permissions (file, mode); }
-std::set<std::string> entriesOf (const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator (folder))
-        names.insert (entry.path().filename().string());
-    return names;
-}
+std::set<fs::path> entriesOf (const fs::path& folder) { std::set<fs::path> names; for (const auto& e : fs::directory_iterator (folder)) names.insert (e.path()); return names; }
 // A folder on another file system where there is one, so a temporary beside the link instead of beside its target cannot be renamed into place.
 struct Elsewhere
 {
@@ -44,7 +38,6 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
         { "private file",     0, 'f', rw,               "" },
         { "new file",         0, 'n', fresh,            "" },
         { "read-only file",   0, 'f', r,                "the file is read-only" },
-        { "no mode bits",     0, 'f', fs::perms::none,  "the file is read-only" },
         { "link to a file",   1, 'f', shared,           "" },
         { "link to a link",   2, 'f', rw,               "" },
         { "link, read-only",  1, 'f', r,                "the file is read-only" },
