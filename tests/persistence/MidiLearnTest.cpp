@@ -97,14 +97,10 @@ TEST (Preferences, UnreadableFilesAreKeptBesideAndReplacedWhole)
     for (const auto* text : { "<PROPERTIES><VALUE name=\"DryWetCC\" val=\"7\"/>", "<OTHER/>", "\xff\xfe<", "" })
     {
         const tools::PrivateHome home;
-        const auto bad = preferencesFile().getSiblingFile ("Veltrane.prefs.bad");
-        if (*text == 0)
-            preferencesFile().createDirectory();
-        else
-            writePreferences (text);
+        *text != 0 ? writePreferences (text) : (void) preferencesFile().createDirectory();
         std::make_unique<VeltraneAudioProcessor>()->getParameterRecord (Param::Delay1Time).midiController.store (74);
-        juce::MemoryBlock kept;
-        EXPECT_EQ (bad.loadFileAsData (kept), *text != 0) << text;
+        juce::MemoryBlock kept;   // none beside a folder
+        preferencesFile().getSiblingFile ("Veltrane.prefs.bad").loadFileAsData (kept);
         EXPECT_EQ (kept, juce::MemoryBlock (text, std::strlen (text))) << text;
         EXPECT_EQ (valueInFile ("Delay1TimeCC") + valueInFile ("DryWetCC"), *text != 0 ? "74-1" : "(none)(none)") << text;
     }
@@ -117,30 +113,25 @@ TEST (Preferences, TwoProcessesSavingAtOnceLoseNoKeyAndAHeldLockOnlyDelaysTheSav
     const tools::PrivateHome home;
     auto options = preferencesOptions();
     options.millisecondsBeforeSaving = -1;   // saved when asked only
-    constexpr int saves = 100;
     const auto child = ::fork();
     ASSERT_GE (child, 0);
-    if (child == 0)
-        ::alarm (60);   // a child that hangs fails instead
-    for (int i = 0; i < saves; ++i)
+    ::alarm (child == 0 ? 60 : 0);   // a child that hangs fails instead
+    for (int i = 0; i < 100; ++i)
     {
-        PreferencesFile instance (options);
+        PreferencesFile instance (options);   // one that waited too long for the other process saves again as it closes
         instance.setValue ((child == 0 ? "Child" : "Parent") + juce::String (i), i);
-        instance.save();   // one that waited too long for the other process is tried again as the instance closes
+        instance.save();
     }
     if (child == 0)
         ::_exit (0);
-    int status = 0;
+    int status = -1;
     ASSERT_EQ (::waitpid (child, &status, 0), child);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
-    EXPECT_EQ (readPreferences (preferencesFile())->size(), 2 * saves);
-
+    EXPECT_EQ (std::pair (status, readPreferences (preferencesFile())->size()), std::pair (0, 200));
     const auto holder = ::open (preferencesFile().getSiblingFile ("Veltrane.prefs.lock").getFullPathName().toRawUTF8(), O_RDONLY);
     ASSERT_EQ (::flock (holder, LOCK_EX), 0);
     PreferencesFile late (options);
     late.setValue ("Late", 1);
-    EXPECT_FALSE (late.save());
-    EXPECT_FALSE (readPreferences (preferencesFile())->containsKey ("Late"));
+    EXPECT_FALSE (late.save() || readPreferences (preferencesFile())->containsKey ("Late"));
     ::close (holder);
     EXPECT_TRUE (late.saveIfNeeded() && readPreferences (preferencesFile())->containsKey ("Late"));
 }

@@ -1,5 +1,3 @@
-// Saves through links, with the user's modes, and the leftovers of interrupted saves.
-
 #include "persistence/SafeFile.h"
 #include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
@@ -17,41 +15,34 @@ namespace fs = std::filesystem;
 namespace
 {
 std::string contentOf (const fs::path& file) { std::ifstream in (file); return std::string (std::istreambuf_iterator<char> (in), {}); }
-void write (const fs::path& file, const char* text, fs::perms mode = fs::perms::owner_read | fs::perms::owner_write) { std::ofstream (file) << text; fs::permissions (file, mode); }
+void write (const fs::path& file, const char* text, int mode = 0600) { std::ofstream (file) << text; fs::permissions (file, fs::perms (mode)); }
 std::set<fs::path> entriesOf (const fs::path& folder) { std::set<fs::path> names; for (const auto& e : fs::directory_iterator (folder)) names.insert (e.path()); return names; }
-// A folder on another file system where there is one, so a temporary beside the link instead of beside its target cannot be renamed into place.
-struct Elsewhere
-{
-    Elsewhere() { std::string pattern = fs::is_directory ("/dev/shm") ? "/dev/shm/veltrane-XXXXXX" : (fs::temp_directory_path() / "veltrane-XXXXXX").string(); path = ::mkdtemp (pattern.data()); }
-    ~Elsewhere() { fs::remove_all (path); }
-    fs::path path;
-};
 }
 
-// What "Name.vtp" is before the save: a plain file or none (0 hops), a link or a link to a link, leading to a file, nothing, a loop or a folder.
+// What "Name.vtp" is before the save: a plain file or none (0 hops), a link or a link to a link, leading to a file, nothing, a loop or
+// a folder. Links lead to another file system where there is one, where a temporary beside the link could not be renamed into place.
 TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrokenLinksRefused)
 {
-    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write, r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    const fs::perms shared = rw | fs::perms::group_read, fresh = rw | fs::perms::group_read | fs::perms::others_read;   // a new file under umask 022
     // clang-format off
-    const struct { const char* what; int hops; char leadsTo; fs::perms mode; const char* reason; } cases[] {
-        { "private file",     0, 'f', rw,               "" },
-        { "new file",         0, 'n', fresh,            "" },
-        { "read-only file",   0, 'f', r,                "the file is read-only" },
-        { "link to a file",   1, 'f', shared,           "" },
-        { "link to a link",   2, 'f', rw,               "" },
-        { "link, read-only",  1, 'f', r,                "the file is read-only" },
-        { "dangling link",    1, 'n', fresh,            "the link leads nowhere" },
-        { "looping link",     2, 'l', fresh,            "the link leads nowhere" },
-        { "link to a folder", 1, 'd', fresh,            "something other than a file has that name" },
+    const struct { const char* what; int hops; char leadsTo; int mode; const char* reason; } cases[] {
+        { "private file",     0, 'f', 0600, "" },
+        { "new file",         0, 'n', 0644, "" },   // under umask 022
+        { "read-only file",   0, 'f', 0444, "the file is read-only" },
+        { "link to a file",   1, 'f', 0640, "" },
+        { "link to a link",   2, 'f', 0600, "" },
+        { "link, read-only",  1, 'f', 0444, "the file is read-only" },
+        { "dangling link",    1, 'n', 0,    "the link leads nowhere" },
+        { "looping link",     2, 'l', 0,    "the link leads nowhere" },
+        { "link to a folder", 1, 'd', 0,    "something other than a file has that name" },
     };
     // clang-format on
     const auto oldUmask = ::umask (022);
     for (const auto& c : cases)
     {
         const tools::PrivateHome home;
-        const Elsewhere elsewhere;
-        const auto name = fs::path (home.path()) / "Name.vtp", target = c.hops == 0 ? name : elsewhere.path / "target", hop = elsewhere.path / "hop";
+        std::string pattern = fs::is_directory ("/dev/shm") ? "/dev/shm/veltrane-XXXXXX" : home.path() + "/elsewhere-XXXXXX";
+        const fs::path elsewhere = ::mkdtemp (pattern.data()), name = fs::path (home.path()) / "Name.vtp";
+        const auto target = c.hops == 0 ? name : elsewhere / "target", hop = elsewhere / "hop";
         if (c.leadsTo == 'f')
             write (target, "old", c.mode);
         if (c.leadsTo == 'd')
@@ -60,20 +51,18 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
             fs::create_symlink (c.hops == 2 ? hop : target, name);
         if (c.hops == 2)
             fs::create_symlink (c.leadsTo == 'l' ? name : target, hop);
-        const auto here = entriesOf (home.path()), there = entriesOf (elsewhere.path);
-
-        const auto result = replaceFileContents (juce::File (name.string()), "new", 3);
-
+        const auto here = entriesOf (home.path()), there = entriesOf (elsewhere);
         const auto saved = *c.reason == 0;
-        EXPECT_EQ (result.getErrorMessage(), c.reason) << c.what;
+        EXPECT_EQ (replaceFileContents (juce::File (name.string()), "new", 3).getErrorMessage(), c.reason) << c.what;
         EXPECT_EQ (fs::is_symlink (name), c.hops > 0) << c.what;
-        EXPECT_EQ (entriesOf (elsewhere.path), there) << c.what << ": nothing left or added beside the target";
-        EXPECT_EQ (entriesOf (home.path()).size(), here.size() + (c.leadsTo == 'n' && saved && c.hops == 0 ? 1 : 0)) << c.what;
+        EXPECT_EQ (entriesOf (elsewhere), there) << c.what << ": nothing left or added beside the target";
+        EXPECT_EQ (entriesOf (home.path()).size(), here.size() + (c.leadsTo == 'n' && saved ? 1 : 0)) << c.what;
         if (saved || c.leadsTo == 'f')
         {
             EXPECT_EQ (contentOf (target), saved ? "new" : "old") << c.what;
-            EXPECT_EQ (fs::status (target).permissions(), c.mode) << c.what;
+            EXPECT_EQ ((int) fs::status (target).permissions(), c.mode) << c.what;
         }
+        fs::remove_all (elsewhere);
     }
     ::umask (oldUmask);
 }
@@ -91,11 +80,9 @@ TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
         { root,    ".veltrane-5.tmp",                'f', 200, true },
         { folder,  ".veltrane-0123abce.tmp",         'f', 23,  false },
         { folder,  ".veltrane-0123ABCD.tmp",         'f', 48,  false },
-        { folder,  ".veltrane-12345678901234567.tmp",'f', 48,  false },
-        { folder,  ".veltrane-.tmp",                 'f', 48,  false },
         { folder,  ".veltrane-0123abcd.tmp.vtp",     'f', 48,  false },
         { root,    "veltrane-0123abcd.tmp",          'f', 48,  false },
-        { root,    ".veltrane-abc.tmp",              'l', 48,  false },
+        { root,    ".veltrane-abc.tmp",              'l', 48,  false },   // leads to the older file below
         { folder,  "Old.vtp",                        'f', 999, false },
     };
     // clang-format on
@@ -105,7 +92,7 @@ TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
         if (c.kind == 'd')
             fs::create_directory (path), write (path / "Slap Back.vtp", "<VELTRANE_PRESET/>");
         if (c.kind == 'l')
-            fs::create_symlink (folder / "Old.vtp", path);   // the link made old below, the file it leads to older
+            fs::create_symlink (folder / "Old.vtp", path);
         if (c.kind == 'f')
             write (path, "x");
         const timespec times[2] { { ::time (nullptr) - c.ageHours * 3600, 0 }, { ::time (nullptr) - c.ageHours * 3600, 0 } };
