@@ -7,6 +7,11 @@
 namespace veltrane
 {
 
+namespace
+{
+constexpr float messageFontShare = 0.12f;   // of the panel height: 12 px at the default size
+}
+
 PresetComponent::PresetComponent()
 {
     setName ("Preset Component");
@@ -33,6 +38,11 @@ PresetComponent::PresetComponent()
     saveButton = makeButton ("Save Button", "Save");
     revealButton = makeButton ("Reveal Button", "Show");
 
+    messageLabel = std::make_unique<juce::Label> ("Message Label");
+    addChildComponent (*messageLabel);
+    messageLabel->setJustificationType (juce::Justification::centredLeft);
+    messageLabel->setColour (juce::Label::textColourId, accent);
+
     setSize (400, 100);
     refreshRequested = true;
 
@@ -57,6 +67,7 @@ PresetComponent::~PresetComponent()
     presetBox = nullptr;
     saveButton = nullptr;
     revealButton = nullptr;
+    messageLabel = nullptr;
 }
 
 void PresetComponent::resized()
@@ -66,6 +77,11 @@ void PresetComponent::resized()
     placeRelative (*presetBox, { 0.05f, 0.4f, 0.4f, 0.2f }, w, h);
     placeRelative (*saveButton, { 0.5f, 0.2f, 0.2f, 0.2f }, w, h);
     placeRelative (*revealButton, { 0.5f, 0.6f, 0.2f, 0.2f }, w, h);
+    placeRelative (*messageLabel, { 0.05f, 0.62f, 0.4f, 0.2f }, w, h);
+
+    // As the captions: a panel laid out at zero size keeps its font.
+    if (h > 0)
+        messageLabel->setFont (makeCaptionFont (messageFontShare * (float) h));
 }
 
 void PresetComponent::timerCallback()
@@ -105,6 +121,8 @@ void PresetComponent::comboBoxChanged (juce::ComboBox* box)
     if (box != presetBox.get())
         return;
 
+    showMessage ({});
+
     // The index is stored before the flag is raised, so the audio thread that sees
     // the flag also sees the index. A typed name matches no item and gives -1. What
     // the load changes becomes one step of the edit history.
@@ -124,12 +142,22 @@ bool PresetComponent::userIsEnteringName() const
     return presetBox->getText() != shownName;
 }
 
+void PresetComponent::showMessage (const juce::String& text)
+{
+    messageLabel->setText (text, juce::dontSendNotification);
+    messageLabel->setVisible (text.isNotEmpty());
+}
+
 void PresetComponent::buttonClicked (juce::Button* button)
 {
+    showMessage ({});
+
     if (button == saveButton.get())
     {
-        if (saveButton->getToggleState())
-            processor->savePreset();
+        const auto saved = saveButton->getToggleState() ? processor->savePreset() : juce::Result::ok();
+
+        if (saved.failed())
+            showMessage ("Not saved: " + saved.getErrorMessage());
     }
     else if (button == revealButton.get())
     {

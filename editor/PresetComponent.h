@@ -12,6 +12,8 @@ class VeltraneAudioProcessor;
 // Preset box (pick a preset or type a new name), "Save" and "Show". Keeps no preset
 // data: the list and the current name belong to the processor, polled every 50 ms;
 // loads are requested through the processor's flags and served by its next block.
+// A save that fails says why under the box until the user's next action here; the
+// message is hidden while empty, so the panel looks as before until then.
 class PresetComponent : public juce::Component,
                         public juce::Timer,
                         public juce::ComboBox::Listener,
@@ -33,6 +35,7 @@ private:
     // or picked an item until JUCE delivers the box's change message (the box then shows
     // something other than shownName).
     bool userIsEnteringName() const;
+    void showMessage (const juce::String& text);
 
     VeltraneAudioProcessor* processor = nullptr;
     bool refreshRequested = true;   // the first tick fills the list
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<juce::ComboBox> presetBox;
     std::unique_ptr<juce::TextButton> saveButton;
     std::unique_ptr<juce::TextButton> revealButton;
+    std::unique_ptr<juce::Label> messageLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetComponent)
 };

@@ -7,7 +7,7 @@
 namespace veltrane
 {
 
-void writeFactoryPresets (const juce::File& folder)
+bool writeFactoryPresets (const juce::File& folder)
 {
     for (int i = 0; i < FactoryPresetData::namedResourceListSize; ++i)
     {
@@ -28,9 +28,11 @@ void writeFactoryPresets (const juce::File& folder)
             values[p] = (float) contents->values[p].value_or (0.0);
         }
 
-        if (complete)
-            writePresetFile (target, contents->presetName, values);
+        if (complete && ! writePresetFile (target, contents->presetName, values))
+            return false;
     }
+
+    return true;
 }
 
 } // namespace veltrane

@@ -107,6 +107,9 @@ PreferencesFile::PreferencesFile (const juce::PropertiesFile::Options& options)
       file (options.getDefaultFile()),
       millisecondsBeforeSaving (options.millisecondsBeforeSaving)
 {
+    if (file != juce::File())
+        removeStaleTemporaries (file.getParentDirectory());
+
     if (const auto values = readPreferences (file))
         getAllProperties().addArray (*values);
 
@@ -152,13 +155,25 @@ bool PreferencesFile::save()
     if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    // Instances in one process merge one at a time, so none writes over another's.
+    // Instances in one process merge one at a time, so none writes over another's;
+    // processes (a host and the standalone application) do so under a lock file of
+    // their own. A holder that does not let go in time leaves the changes pending.
     static std::mutex mergeLock;
     const std::lock_guard<std::mutex> merging (mergeLock);
+    const InterProcessFileLock otherProcesses (file.getSiblingFile (file.getFileName() + ".lock"), lockTimeoutMs);
 
-    // A file that cannot be read (damaged, or not a properties file) is replaced by
+    if (! otherProcesses.isLocked())
+        return false;
+
+    const auto onDisk = readPreferences (file);
+
+    // A file that cannot be read (damaged, or not a properties file) is kept beside
+    // it as "<name>.bad", so the user can recover its bindings, and then replaced by
     // everything this instance holds, as JUCE would replace it.
-    auto merged = readPreferences (file).value_or (getAllProperties());
+    if (! onDisk.has_value() && copyFileContents (file, file.getSiblingFile (file.getFileName() + ".bad")).failed())
+        return false;
+
+    auto merged = onDisk.value_or (getAllProperties());
     merged.addArray (changed);
 
     for (int i = 0; i < getAllProperties().size(); ++i)
@@ -167,7 +182,7 @@ bool PreferencesFile::save()
 
     const auto text = createPreferencesText (merged);
 
-    if (! replaceFileContents (file, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (replaceFileContents (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).failed())
         return false;
 
     savedValues = getAllProperties();

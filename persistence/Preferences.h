@@ -25,16 +25,22 @@ std::optional<juce::StringPairArray> readPreferences (const juce::File& file);
 // The file's text as juce::PropertiesFile writes it.
 juce::String createPreferencesText (const juce::StringPairArray& values);
 
-// The preferences file of one instance. It reads the file once when opened. Saving
-// writes the keys whose values this instance changed since it read or last wrote
-// them, and its values of keys the file lacks, on top of the file as it is on disk
-// at that moment, so keys saved by other instances in between stay; the file is
-// replaced whole or not at all. A change is saved after the options' delay
-// (message thread) and by saveIfNeeded.
+// The preferences file of one instance. It reads the file once when opened, after
+// removing stale temporaries of interrupted saves from its folder. Saving writes the
+// keys whose values this instance changed since it read or last wrote them, and its
+// values of keys the file lacks, on top of the file as it is on disk at that moment,
+// so keys saved by other instances in between stay, in this process or another: the
+// read, merge and write happen under the lock file "<name>.lock" beside the file,
+// waited for at most lockTimeoutMs. The file is replaced whole or not at all; one
+// that cannot be read is first kept as "<name>.bad". A change is saved after the
+// options' delay (message thread) and by saveIfNeeded.
 class PreferencesFile final : public juce::PropertySet,
                               private juce::Timer
 {
 public:
+    // Long enough for any save in progress elsewhere, short enough not to freeze a host.
+    static constexpr int lockTimeoutMs = 1000;
+
     explicit PreferencesFile (const juce::PropertiesFile::Options& options);
     ~PreferencesFile() override;
 

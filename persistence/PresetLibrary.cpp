@@ -42,7 +42,7 @@ namespace
     }
 }
 
-bool writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values)
+juce::Result writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values)
 {
     juce::XmlElement element (presetTag);
     element.setAttribute (presetNameAttribute, presetName);
@@ -137,10 +137,18 @@ void PresetLibrary::initialise (const juce::String& productName, const juce::Str
         presetFolder = presetFolder.replaceCharacter ('/', '\\');
 
     const juce::File folder (presetFolder);
+    removeStaleTemporaries (folder);
+    removeStaleTemporaries (folder.getParentDirectory());
 
-    // A folder made here is a first run: it receives the factory presets.
-    if (! folder.isDirectory() && folder.createDirectory().wasOk())
-        writeFactoryPresets (folder);
+    // No folder yet is a first run: the folder appears holding every factory preset,
+    // or not at all and the next run tries again. Once it exists it is the user's.
+    if (! folder.isDirectory() && folder.getParentDirectory().createDirectory().wasOk())
+    {
+        const auto filling = createTemporaryFolderBeside (folder);
+
+        if (filling != juce::File() && ! (writeFactoryPresets (filling) && moveFolderIntoPlace (filling, folder)))
+            filling.deleteRecursively();
+    }
 
     rescan();
 }

@@ -20,8 +20,8 @@ struct PresetContents
 
 // Writes target whole or not at all (replaceFileContents), in JUCE's file layout:
 // declaration, an empty line, a line holding one space, then the element with its
-// attributes wrapped after 60 characters. Returns whether the file was written.
-bool writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values);
+// attributes wrapped after 60 characters. A failure says why, for the user.
+juce::Result writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values);
 
 // Nothing for a missing file, a file readXmlFile refuses or another root tag
 // (compared ignoring case). The name is cut to maxPresetNameLength characters.
@@ -39,7 +39,10 @@ public:
     // Linux 2; any other system gets noPlatform and no folder at all.
     void chooseRoot (juce::SystemStats::OperatingSystemType system);
 
-    // Builds presetFolder, creates it when missing and scans it.
+    // Builds presetFolder and scans it. Removes stale temporaries of interrupted saves
+    // from the folder and the one above it first. A missing folder is a first run: it
+    // is made beside, filled with the factory presets and moved into place whole, or
+    // not made at all, so a run that fails (a full disk) leaves the next run to try.
     void initialise (const juce::String& productName, const juce::String& fileExtension);
 
     // Scans presetFolder again: the "*.extension" files directly in it, names

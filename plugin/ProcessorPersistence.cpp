@@ -95,26 +95,29 @@ void VeltraneAudioProcessor::setPresetName (const juce::String& newName)
     presetName = limited;
 }
 
-bool VeltraneAudioProcessor::savePreset()
+juce::Result VeltraneAudioProcessor::savePreset()
 {
     const auto name = getPresetName();
     // Empty for an empty name or one that would leave the preset folder.
     const auto path = presetLibrary.getPresetPath (name);
-    auto saved = false;
 
-    if (path.isNotEmpty())
-    {
-        ParameterValues values;
+    if (path.isEmpty())
+        return juce::Result::fail (presetLibrary.presetFolder.isEmpty() ? "there is no preset folder"
+                                   : name.isEmpty()                    ? "the name is empty"
+                                                                        : "no file can have that name");
 
-        for (int i = 0; i < Param::count; ++i)
-            values[(size_t) i] = getParameter (i);
+    ParameterValues values;
 
-        saved = writePresetFile (juce::File (path), name, values);
-    }
+    for (int i = 0; i < Param::count; ++i)
+        values[(size_t) i] = getParameter (i);
+
+    // A failed write changed no file: the list stays as it is.
+    if (const auto written = writePresetFile (juce::File (path), name, values); written.failed())
+        return written;
 
     refreshPresets();
     presetListChanged.store (true);
-    return saved;
+    return juce::Result::ok();
 }
 
 void VeltraneAudioProcessor::refreshPresets()

@@ -121,11 +121,11 @@ public:
     juce::String getPresetName() const;
     // Cut to maxPresetNameLength characters, so every state stays readable.
     void setPresetName (const juce::String& newName);
-    // Writes the current values under the current name, then rescans the list,
-    // whether or not the write succeeded. False when
-    // nothing was written: a name that is empty or would leave the preset folder, or
+    // Writes the current values under the current name, then rescans the list and
+    // raises presetListChanged. A failure says why, for the user, and changes neither
+    // a file nor the list: a name that is empty or would leave the preset folder, or
     // a failed write, which leaves an existing preset of that name as it was.
-    bool savePreset();
+    juce::Result savePreset();
     // Applies the preset file at path. Message thread or tests: it waits for the
     // lock to set the name; the audio thread loads through loadRequestedPreset.
     void loadPreset (const juce::String& path);

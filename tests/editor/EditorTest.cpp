@@ -287,11 +287,14 @@ TEST (Switches, SyncBoostLearnModesLastChangeAndRandomAndClearLitUntilABlockServ
 }
 
 // A name typed while polls run survives a poll before the box's asynchronous change message, and loads
-// nothing; Save lists it; item k loads preset k - 1; a name set elsewhere shows at the next poll.
+// nothing; Save lists it; item k loads preset k - 1; a name set elsewhere shows at the next poll. A failed save says why under
+// the box, in no window of its own, until the next action; nothing shows before.
 TEST (PresetPanel, TypedNamesSurviveThePollSaveListsThemAndItemKLoadsPresetKMinusOne)
 {
     OpenEditor open;
     auto& box = find<juce::ComboBox> (*open.editor, "Preset Box");
+    auto& message = open.in<juce::Label> ("Preset Component", "Message Label");
+    EXPECT_FALSE (message.isVisible());
     box.addItem ("Init", 1);   // as a list refresh fills it
     box.addItem ("Slapback", 2);
     tick (*open.editor);
@@ -318,12 +321,17 @@ TEST (PresetPanel, TypedNamesSurviveThePollSaveListsThemAndItemKLoadsPresetKMinu
     const auto names = open.processor.getPresetNames();
     ASSERT_TRUE (names.contains ("slapback") && names.size() >= 2);
     EXPECT_EQ (box.getItemText (names.indexOf ("slapback")) + " " + box.getText(), "slapback slapback");
+    open.processor.setPresetName (juce::String::repeatedString ("n", 300));
+    click (open.in ("Preset Component", "Save Button"));
+    EXPECT_EQ (message.isVisible() ? message.getText() : "(hidden)", "Not saved: the name is too long");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     for (int id : { 1, 2 })
     {
         box.setSelectedId (id, juce::sendNotificationSync);
         EXPECT_TRUE (open.processor.presetLoadPending.exchange (false));
         EXPECT_EQ (open.processor.presetToLoad.load(), id - 1);
     }
+    EXPECT_FALSE (message.isVisible());
     open.processor.setPresetName (names[0]);
     tick (*open.editor);
     EXPECT_EQ (box.getSelectedId(), 1);

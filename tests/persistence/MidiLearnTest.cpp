@@ -1,9 +1,14 @@
+#include "persistence/Preferences.h"
 #include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace veltrane;
 
@@ -85,14 +90,48 @@ TEST (Preferences, BindingsAndEditorSizeOutliveTheInstanceAndInstancesKeepEachOt
     EXPECT_EQ (valueInFile ("Other") + valueInFile ("lastwidth") + " " + valueInFile ("Delay1TimeCC") + " " + valueInFile ("LastWidth"), "kept5 20 1200.0");
 }
 
-// A cut, foreign or undecodable preferences file is replaced whole by the next save, losing nothing it could hold.
-TEST (Preferences, UnreadableFilesAreReplacedWhole)
+// A cut, foreign or undecodable preferences file is kept as "Veltrane.prefs.bad" and replaced whole by the next save, losing
+// nothing it could hold; a folder of that name is left alone and the save fails.
+TEST (Preferences, UnreadableFilesAreKeptBesideAndReplacedWhole)
 {
-    for (const auto* text : { "<PROPERTIES><VALUE name=\"DryWetCC\" val=\"7\"/>", "<OTHER/>", "\xff\xfe<" })
+    for (const auto* text : { "<PROPERTIES><VALUE name=\"DryWetCC\" val=\"7\"/>", "<OTHER/>", "\xff\xfe<", "" })
     {
         const tools::PrivateHome home;
-        writePreferences (text);
+        *text != 0 ? writePreferences (text) : (void) preferencesFile().createDirectory();
         std::make_unique<VeltraneAudioProcessor>()->getParameterRecord (Param::Delay1Time).midiController.store (74);
-        EXPECT_EQ (valueInFile ("Delay1TimeCC") + valueInFile ("DryWetCC"), "74-1") << text;
+        juce::MemoryBlock kept;   // none beside a folder
+        preferencesFile().getSiblingFile ("Veltrane.prefs.bad").loadFileAsData (kept);
+        EXPECT_EQ (kept, juce::MemoryBlock (text, std::strlen (text))) << text;
+        EXPECT_EQ (valueInFile ("Delay1TimeCC") + valueInFile ("DryWetCC"), *text != 0 ? "74-1" : "(none)(none)") << text;
     }
+}
+
+// A host and the standalone application saving at once, each key from an instance of its own, keep every key; a lock held by a
+// stuck process fails a save in bounded time, the change kept pending.
+TEST (Preferences, TwoProcessesSavingAtOnceLoseNoKeyAndAHeldLockOnlyDelaysTheSave)
+{
+    const tools::PrivateHome home;
+    auto options = preferencesOptions();
+    options.millisecondsBeforeSaving = -1;   // saved when asked only
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+    ::alarm (child == 0 ? 60 : 0);   // a child that hangs fails instead
+    for (int i = 0; i < 100; ++i)
+    {
+        PreferencesFile instance (options);   // one that waited too long for the other process saves again as it closes
+        instance.setValue ((child == 0 ? "Child" : "Parent") + juce::String (i), i);
+        instance.save();
+    }
+    if (child == 0)
+        ::_exit (0);
+    int status = -1;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    EXPECT_EQ (std::pair (status, readPreferences (preferencesFile())->size()), std::pair (0, 200));
+    const auto holder = ::open (preferencesFile().getSiblingFile ("Veltrane.prefs.lock").getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_EQ (::flock (holder, LOCK_EX), 0);
+    PreferencesFile late (options);
+    late.setValue ("Late", 1);
+    EXPECT_FALSE (late.save() || readPreferences (preferencesFile())->containsKey ("Late"));
+    ::close (holder);
+    EXPECT_TRUE (late.saveIfNeeded() && readPreferences (preferencesFile())->containsKey ("Late"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,21 @@ juce::StringArray filesUnder (const juce::File& folder)
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
         names.add (entry.getFile().getRelativePathFrom (folder));
     return sorted (names);
+}
+// The exit code of body run in a child process that can write no file longer than limit bytes: a full disk, as a writer sees it.
+int underFileSizeLimit (rlim_t limit, const std::function<int()>& body)
+{
+    const auto child = ::fork();
+    if (child == 0)
+    {
+        ::alarm (30);   // a child that hangs fails instead
+        const rlimit bytes { limit, limit };
+        ::setrlimit (RLIMIT_FSIZE, &bytes);
+        ::signal (SIGXFSZ, SIG_IGN);
+        ::_exit (body());
+    }
+    int status = -1;
+    return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
 }
 }
 
@@ -64,7 +80,7 @@ TEST (PresetLibrary, MissingAttributesKeepTheirValuesAndUnusableFilesChangeNothi
     writePreset ("Huge", "<VELTRANE_PRESET PresetName=\"" + juce::String::repeatedString ("x", 1 << 20) + "\"/>");
     writePreset ("Deep", "<VELTRANE_PRESET Delay1Time=\"0.5\">" + juce::String::repeatedString ("<a>", 200000));
     writePreset ("Entities", "<!DOCTYPE VELTRANE_PRESET [<!ENTITY e SYSTEM \"/etc/passwd\">]><VELTRANE_PRESET PresetName=\"&e;\"/>");
-    preset ("Zero").createSymbolicLink (juce::File ("/dev/zero"), true);
+    juce::File ("/dev/zero").createSymbolicLink (preset ("Zero"), true);
     ASSERT_EQ (::mkfifo (preset ("Pipe").getFullPathName().toRawUTF8(), 0600), 0);
     VeltraneAudioProcessor processor;
     processor.setParameter (0, 0.6f);
@@ -78,24 +94,30 @@ TEST (PresetLibrary, MissingAttributesKeepTheirValuesAndUnusableFilesChangeNothi
     EXPECT_EQ (std::tuple (processor.getParameter (0), processor.getParameter (1), processor.getPresetName()), std::tuple (0.6f, 0.25f, juce::String (" ")));
 }
 
-TEST (PresetLibrary, UnsafeNamesAndFailedRenamesWriteNothingAndLoseNothing)
+// A failed save says why, writes nothing, leaves the list as it was (it does not pick up a preset added meanwhile) and tells
+// the editor of no change.
+TEST (PresetLibrary, FailedSavesSayWhyAndWriteNothingListNothingAndLoseNothing)
 {
     const tools::PrivateHome home;
     const juce::File homeFolder (home.path());
-    presetFolder().createDirectory();
-    preset ("Taken").getChildFile ("inside").create();   // a folder where the file would go: the rename fails
+    writePreset ("Mine", "mine");
+    ASSERT_EQ (::chmod (preset ("Mine").getFullPathName().toRawUTF8(), 0444), 0);   // made read-only by its owner
+    preset ("Taken").getChildFile ("inside").create();   // a folder where the file would go
     VeltraneAudioProcessor processor;
-    processor.savePreset();
+    const auto listed = processor.getPresetNames();
+    writePreset ("Added", "<VELTRANE_PRESET/>");
     const auto before = filesUnder (homeFolder);
-    for (const auto& name : { juce::String ("../Escaped"), juce::String ("sub/Name"), juce::String ("/Absolute"), juce::String::repeatedString ("n", 300),
-                              juce::String ("Taken"), juce::String() })
+    const auto noName = "no file can have that name";
+    const struct { juce::String name; const char* reason; } cases[] { { "../Escaped", noName }, { "sub/Name", noName }, { "/Absolute", noName },
+        { juce::String::repeatedString ("n", 300), "the name is too long" }, { "Taken", "something other than a file has that name" },
+        { "Mine", "the file is read-only" }, { {}, "the name is empty" } };
+    for (const auto& c : cases)
     {
-        processor.setPresetName (name);
+        processor.setPresetName (c.name);
         processor.presetListChanged = false;
-        EXPECT_FALSE (processor.savePreset()) << name;
-        EXPECT_EQ (filesUnder (homeFolder), before) << name;
-        EXPECT_EQ (processor.getPresetNames(), juce::StringArray ("Init")) << name;
-        EXPECT_TRUE (processor.presetListChanged.load()) << name;
+        EXPECT_EQ (processor.savePreset().getErrorMessage(), c.reason) << c.name;
+        EXPECT_EQ (filesUnder (homeFolder), before) << c.name;
+        EXPECT_EQ (std::pair (processor.getPresetNames(), processor.presetListChanged.load()), std::pair (listed, false)) << c.name;
     }
     // Names without a separator stay inside the folder; "\" is refused on Windows only.
     for (const auto* name : { "..", "AC\\DC" })
@@ -103,10 +125,12 @@ TEST (PresetLibrary, UnsafeNamesAndFailedRenamesWriteNothingAndLoseNothing)
         processor.setPresetName (name);
         EXPECT_TRUE (processor.savePreset() && preset (name).existsAsFile()) << name;
     }
-    EXPECT_EQ (processor.getPresetNames().size(), 3);
+    EXPECT_EQ (processor.getPresetNames().size(), listed.size() + 3);
     PresetLibrary windows;
     windows.platform = 0;
     EXPECT_FALSE (windows.isSafePresetName ("AC\\DC"));
+    ASSERT_TRUE (presetFolder().moveFileTo (homeFolder.getChildFile ("moved")));
+    EXPECT_EQ (processor.savePreset().getErrorMessage(), "the folder is missing");
 }
 
 // A write cut short (disk full, quota, file-size limit) leaves the old file as it was.
@@ -122,24 +146,15 @@ TEST (PresetLibrary, FileSizeLimitLeavesPresetAndPreferencesWhole)
     const auto presetBefore = bytesOf (preset ("Pad")), preferencesBefore = bytesOf (preferences);
     ASSERT_GT (juce::jmin (presetBefore.getSize(), preferencesBefore.getSize()), 1000u);
     processor->setLastEditorSize (1300.0f, 700.0f);
-    const auto child = ::fork();
-    ASSERT_GE (child, 0);
-    if (child == 0)
-    {
-        ::alarm (30);   // a child that hangs fails instead
-        const rlimit limit { 100, 100 };
-        ::setrlimit (RLIMIT_FSIZE, &limit);
-        ::signal (SIGXFSZ, SIG_IGN);
-        processor->setParameter (0, 0.9f);
-        processor->presetListChanged.store (false);
-        const auto saved = processor->savePreset();
-        const auto listed = processor->presetListChanged.load() && processor->getPresetNames() == juce::StringArray ("Pad");
-        processor.reset();   // saves the preferences
-        ::_exit (! saved && listed ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ (::waitpid (child, &status, 0), child);
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "the failed save was reported as done";
+    EXPECT_EQ (underFileSizeLimit (100, [&] {
+                   processor->setParameter (0, 0.9f);
+                   processor->presetListChanged.store (false);
+                   const auto saved = processor->savePreset();
+                   const auto listed = ! processor->presetListChanged.load() && processor->getPresetNames() == juce::StringArray ("Pad");
+                   processor.reset();   // saves the preferences
+                   return saved.getErrorMessage() == "the disk is full" && listed ? 0 : 1;
+               }),
+               0) << "the failed save was not reported as a full disk";
     EXPECT_EQ (bytesOf (preset ("Pad")), presetBefore);
     EXPECT_EQ (bytesOf (preferences), preferencesBefore);
     EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);   // no temporary left
@@ -236,6 +251,10 @@ TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
 TEST (PresetLibrary, AFirstRunWritesEachFactoryPresetOnceAndEachSetsAll33Values)
 {
     const tools::PrivateHome home;
+    // A first run on a full disk (about half of the presets as written are longer than the limit) lists none and leaves nothing, no
+    // folder either, so this next run tries again.
+    const auto firstRunOnAFullDisk = [] { return VeltraneAudioProcessor().getPresetNames().size() + presetFolder().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories); };
+    EXPECT_EQ (underFileSizeLimit (1070, firstRunOnAFullDisk), 0);
     const auto sources = juce::File (VELTRANE_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.vtp");
     ASSERT_GE (sources.size(), 16);
     {
