@@ -29,6 +29,8 @@ target_sources (Veltrane PRIVATE
     plugin/VeltraneAudioProcessor.cpp
     plugin/ProcessorBlock.cpp
     plugin/ProcessorPersistence.cpp
+    plugin/MidiLearn.cpp
+    plugin/PresetFolderBrowser.cpp
     plugin/EditHistory.cpp
     persistence/FactoryPresets.cpp
     persistence/Preferences.cpp
