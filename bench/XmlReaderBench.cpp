@@ -36,12 +36,18 @@ namespace
         return text + closing;
     }
 
-    void stateChunk (benchmark::State& state)
+    // The text framed as the plug-in's state chunk: "VC2!", its length, the text, a zero.
+    std::string chunkOf (const std::string& text)
     {
-        const auto text = hostileDocument ("VELTRANE_STATE");
         std::string chunk = "VC2!" + std::string (4, '\0') + text + '\0';
         const auto length = (juce::uint32) text.size();
         std::memcpy (chunk.data() + 4, &length, 4);
+        return chunk;
+    }
+
+    void stateChunk (benchmark::State& state)
+    {
+        const auto chunk = chunkOf (hostileDocument ("VELTRANE_STATE"));
 
         for (auto _ : state)
             benchmark::DoNotOptimize (readStateChunk (chunk.data(), (int) chunk.size()));
@@ -57,10 +63,7 @@ namespace
         std::string text = "<VELTRANE_STATE Delay1Time=\"0.5\">";
         while (text.size() < (size_t) maxDocumentBytes - 22)
             text += "<?p?>";
-        text += "</VELTRANE_STATE>";
-        std::string chunk = "VC2!" + std::string (4, '\0') + text + '\0';
-        const auto length = (juce::uint32) text.size();
-        std::memcpy (chunk.data() + 4, &length, 4);
+        const auto chunk = chunkOf (text + "</VELTRANE_STATE>");
 
         for (auto _ : state)
             benchmark::DoNotOptimize (readStateChunk (chunk.data(), (int) chunk.size()));
