@@ -3,9 +3,7 @@
 #include "StaticDispatch.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
-#include <type_traits>
 
 namespace veltrane
 {

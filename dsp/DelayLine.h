@@ -23,9 +23,6 @@ public:
     void resize (double newSampleRate);
     void clear() noexcept;
 
-    int getLength() const noexcept { return length; }
-    double getSampleRate() const noexcept { return sampleRate; }
-
     // Delay in samples for a smoothed time in ms, clamped to [1, length]; NaN gives length.
     float baseDelayFor (float timeMs) const noexcept
     {
@@ -39,38 +36,28 @@ public:
         return d;
     }
 
+    // The steady delay (samples) and feedback factor, before modulation.
     void setBaseDelay (float samples) noexcept { delaySamples = baseDelaySamples = samples; }
     void setBaseFeedback (float factor) noexcept { feedback = baseFeedback = factor; }
+    float getBaseDelaySamples() const noexcept { return baseDelaySamples; }
+    float getBaseFeedback() const noexcept { return baseFeedback; }
 
-    // Swing the delay around its base by up to the distance to the nearer end of the buffer;
-    // depth in [0, 1], source value m normally in [-1, 1].
-    void modulateTime (float depth, float m) noexcept { delaySamples = modulatedDelay (baseDelaySamples, depth, m); }
-
-    // T is float, or simd::Float4 for four samples at once.
-    template <typename T>
-    T modulatedDelay (T base, float depth, T m) const noexcept
+    // The base delays of four samples swung by up to the distance to the nearer end of the
+    // buffer; depth in [0, 1], source values m normally in [-1, 1].
+    simd::Float4 modulatedDelay (simd::Float4 base, float depth, simd::Float4 m) const noexcept
     {
-        const auto size = T {} + (float) length;
-        const T headroom = simd::select (base > size * 0.5f, size - base, base);
+        const auto size = simd::splat ((float) length);
+        const auto headroom = simd::select (base > size * 0.5f, size - base, base);
         return headroom * depth * m + base;
     }
 
-    // Likewise for the feedback factor, swinging it by up to its distance to 0 or 1. Not
-    // clamped: a source above 1 may push the factor above 1.
-    void modulateFeedback (float depth, float m) noexcept { feedback = feedbackSwing (depth) * m + baseFeedback; }
-
-    // headroom * depth: the factor swings by this times the source value around its base.
+    // The feedback factor's swing: it moves by this (its distance to the nearer of 0 and 1,
+    // times depth) times the source value around its base. Not clamped: a source above 1 may
+    // push the factor above 1.
     float feedbackSwing (float depth) const noexcept
     {
         const auto headroom = baseFeedback > 0.5f ? 1.0f - baseFeedback : baseFeedback;
         return headroom * depth;
-    }
-
-    float process (float input) noexcept
-    {
-        float out;
-        process (&input, &delaySamples, &feedback, &out, 1);
-        return out;
     }
 
     // n samples: input[j] in, output[j] out, with the delay delays[j] and the feedback factor
@@ -86,13 +73,6 @@ public:
     static void processPair (DelayLine& first, DelayLine& second, bool chained, const float* input,
                              const float* firstDelays, const float* firstFeedbacks, float* firstOutput,
                              const float* secondDelays, const float* secondFeedbacks, float* secondOutput, int n) noexcept;
-
-    float getDelaySamples() const noexcept { return delaySamples; }
-    float getBaseDelaySamples() const noexcept { return baseDelaySamples; }
-    float getFeedback() const noexcept { return feedback; }
-    float getBaseFeedback() const noexcept { return baseFeedback; }
-    float getReadPosition() const noexcept { return readPosition; }
-    int getWriteIndex() const noexcept { return writeIndex; }
 
 private:
     template <bool perSampleDelay, bool perSampleFeedback>

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <type_traits>
-#include <utility>
 
 namespace veltrane
 {
@@ -125,8 +123,8 @@ void Engine::beginBlock (const EngineSettings& settings, int numChannelsInBlock,
     for (int d = 0; d < 2; ++d)
     {
         auto& glide = glides[d];
-        glide.target = settings.delay[d].timeMs;
-        const auto distance = glide.target - glide.smoothed;
+        const auto target = settings.delay[d].timeMs;
+        const auto distance = target - glide.smoothed;
         glide.step = (float) ((double) distance / (stepsInBlock >= 2.0 * glideSteps ? stepsInBlock : glideSteps));
 
         // In single precision the approach stalls short of the target once a step drops below
@@ -139,7 +137,7 @@ void Engine::beginBlock (const EngineSettings& settings, int numChannelsInBlock,
 
             if (glide.smoothed + glide.step == glide.smoothed)
             {
-                glide.smoothed = glide.target;
+                glide.smoothed = target;
                 glide.step = 0.0f;
             }
         }
@@ -162,9 +160,8 @@ void Engine::beginBlock (const EngineSettings& settings, int numChannelsInBlock,
         sensitivity[d] = settings.envelope[d].sensitivity;
     }
 
-    for (int source = 0; source < 4; ++source)
-        sourceRead[source] = timeModulation[0].source == source || timeModulation[1].source == source
-                          || feedbackModulation[0].source == source || feedbackModulation[1].source == source;
+    readsLfos = timeModulation[0].source >= 2 || timeModulation[1].source >= 2 // the LFO lanes
+             || feedbackModulation[0].source >= 2 || feedbackModulation[1].source >= 2;
 
     mixMode = settings.mixMode >= 0 && settings.mixMode <= (int) MixMode::reverseStereoParallel ? settings.mixMode : 0;
     outputStage.balance = settings.dryWet;
@@ -260,7 +257,6 @@ void Engine::runSources (int n) noexcept
     const auto releaseCoefficient = lanesOf ([] (const EnvelopeFollower& e) { return e.getReleaseCoefficient(); });
     const Float4 sensitivities { sensitivity[0], sensitivity[1], sensitivity[0], sensitivity[1] };
     auto envelope = lanesOf ([] (const EnvelopeFollower& e) { return e.getEnvelope(); });
-    Float4 magnitude {};
 
     const Lfo* const lfo[4] = { &f[0].lfo[0], &f[0].lfo[1], &f[1].lfo[0], &f[1].lfo[1] };
     Lfo::Lanes lfoLanes;
@@ -285,7 +281,7 @@ void Engine::runSources (int n) noexcept
 
     for (int j = 0; j < n; ++j)
     {
-        magnitude = EnvelopeFollower::magnitude (sensitivities * Float4 { x0[j], x0[j], x1[j], x1[j] });
+        const auto magnitude = EnvelopeFollower::magnitude (sensitivities * Float4 { x0[j], x0[j], x1[j], x1[j] });
         envelope = EnvelopeFollower::follow (magnitude, envelope, attackGain, attackCoefficient, releaseGain, releaseCoefficient);
         store (scratch.envelopes + 4 * j, envelope);
 
@@ -312,7 +308,7 @@ void Engine::runSources (int n) noexcept
         for (int l = 0; l < 2; ++l)
         {
             const auto k = 2 * c + l;
-            f[c].envelope[l].setState (envelope[k], magnitude[k]);
+            f[c].envelope[l].setEnvelope (envelope[k]);
             auto& m = f[c].lfo[l].getMotion();
             m.phase = lfoLanes.phase[k];
             m.lastIndex = lfoLanes.lastIndex[k];
@@ -391,7 +387,7 @@ void Engine::processChunk (float* const* samples, int offset, int n) noexcept
     const auto anyHolding = channels[0].lfo[0].getWave() == Lfo::sampleAndHold || channels[0].lfo[1].getWave() == Lfo::sampleAndHold;
 
     withChoice<2> (channelsInUse - 1, [&] (auto inUseLess1) {
-        withFlag (sourceRead[2] || sourceRead[3], [&] (auto lfosRead) {
+        withFlag (readsLfos, [&] (auto lfosRead) {
             withFlag (gliding, [&] (auto moving) {
                 withFlag (anyHolding, [&] (auto holding) { runSources<inUseLess1 + 1, lfosRead, moving, holding> (n); });
             });

@@ -94,18 +94,6 @@ public:
     static constexpr double minSampleRate = 1000.0;
     static constexpr double maxSampleRate = 768000.0;
 
-    double getSampleRate() const noexcept { return sampleRate; }
-    float getDenormalOffset() const noexcept { return denormalOffset; }
-    float getSmoothedTimeMs (int delayIndex) const noexcept { return glides[delayIndex].smoothed; }
-    float getGlideStep (int delayIndex) const noexcept { return glides[delayIndex].step; }
-
-    DelayLine& getDelayLine (int channel, int delayIndex) noexcept { return channels[(size_t) channel].delay[delayIndex]; }
-    const DelayLine& getDelayLine (int channel, int delayIndex) const noexcept { return channels[(size_t) channel].delay[delayIndex]; }
-    EnvelopeFollower& getEnvelopeFollower (int channel, int index) noexcept { return channels[(size_t) channel].envelope[index]; }
-    const EnvelopeFollower& getEnvelopeFollower (int channel, int index) const noexcept { return channels[(size_t) channel].envelope[index]; }
-    Lfo& getLfo (int channel, int index) noexcept { return channels[(size_t) channel].lfo[index]; }
-    const Lfo& getLfo (int channel, int index) const noexcept { return channels[(size_t) channel].lfo[index]; }
-
 private:
     struct Channel
     {
@@ -118,7 +106,6 @@ private:
 
     struct Glide
     {
-        float target;   // ms
         float smoothed; // ms, after the last processed sample of the last channel
         float step;     // ms per processed sample
     };
@@ -165,7 +152,7 @@ private:
     std::array<Channel, numChannels> channels;
     double sampleRate = 44100.0;
     float denormalOffset = 1.0e-25f; // added to every input sample, sign flipped every block
-    Glide glides[2] = { { 120.0f, 120.0f, 0.0f }, { 220.0f, 220.0f, 0.0f } };
+    Glide glides[2] = { { 120.0f, 0.0f }, { 220.0f, 0.0f } };
     float glideCursor[numChannels][2] = {}; // each channel's own smoothed times within the block
     bool gliding = false;                   // true while a smoothed time still moves within the block
 
@@ -175,7 +162,7 @@ private:
     float gain[2] = { 1.0f, 1.0f };
     Modulation timeModulation[2];
     Modulation feedbackModulation[2];
-    bool sourceRead[4] = {}; // whether any modulation reads source i this block
+    bool readsLfos = false; // whether any modulation reads an LFO this block
     int mixMode = 0;
     OutputStage outputStage;
 

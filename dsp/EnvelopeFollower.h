@@ -10,7 +10,8 @@ namespace veltrane
 
 // A one-pole peak follower with separate attack and release times. Its output, the envelope,
 // is never negative; it exceeds 1 when the (already scaled) input exceeds full scale.
-// Audio thread only.
+// The engine runs its four followers side by side, one to a lane, from local copies of their
+// state: magnitude, then follow, every sample, then setEnvelope. Audio thread only.
 class EnvelopeFollower
 {
 public:
@@ -20,69 +21,46 @@ public:
     void setTimes (float attackMs, float releaseMs) noexcept
     {
         const auto rate = (double) (float) sampleRate;
-        attackSamples = (float) ((double) attackMs * 0.001 * rate);
-        releaseSamples = (float) ((double) releaseMs * 0.001 * rate);
+        const auto attackSamples = (float) ((double) attackMs * 0.001 * rate);
+        const auto releaseSamples = (float) ((double) releaseMs * 0.001 * rate);
         attackCoefficient = std::exp (-1.0f / attackSamples);
         releaseCoefficient = std::exp (-1.0f / releaseSamples);
         attackGain = 1.0f - attackCoefficient;
         releaseGain = 1.0f - releaseCoefficient;
     }
 
-    void reset() noexcept
-    {
-        lastInput = 0.0f;
-        envelope = 0.0f;
-    }
-
-    float process (float input) noexcept
-    {
-        lastInput = magnitude (input);
-        envelope = follow (lastInput, envelope, attackGain, attackCoefficient, releaseGain, releaseCoefficient);
-        return envelope;
-    }
+    void reset() noexcept { envelope = 0.0f; }
 
     // |input|, with inf and NaN counted as silence so that they cannot stick in the state.
-    // T is float, or simd::Float4 for followers side by side.
-    template <typename T>
-    static T magnitude (T input) noexcept
+    static simd::Float4 magnitude (simd::Float4 input) noexcept
     {
-        const T a = simd::abs (input);
-        return simd::select (a <= T {} + std::numeric_limits<float>::max(), a, T {});
+        const auto a = simd::abs (input);
+        return simd::select (a <= simd::splat (std::numeric_limits<float>::max()), a, simd::splat (0.0f));
     }
 
     // One step: both candidates are formed before the comparison picks one, which keeps the
     // comparison off the sample-to-sample dependency chain; equality counts as falling.
-    template <typename T>
-    static T follow (T a, T previous, T attackGain, T attackCoefficient, T releaseGain, T releaseCoefficient) noexcept
+    static simd::Float4 follow (simd::Float4 a, simd::Float4 previous, simd::Float4 attackGain, simd::Float4 attackCoefficient,
+                                simd::Float4 releaseGain, simd::Float4 releaseCoefficient) noexcept
     {
-        const T rising = attackGain * a + attackCoefficient * previous;
-        const T falling = releaseGain * a + releaseCoefficient * previous;
+        const auto rising = attackGain * a + attackCoefficient * previous;
+        const auto falling = releaseGain * a + releaseCoefficient * previous;
         return simd::select (a > previous, rising, falling);
     }
 
-    // For callers that run several followers side by side from local copies of their state.
-    void setState (float newEnvelope, float newLastInput) noexcept
-    {
-        envelope = newEnvelope;
-        lastInput = newLastInput;
-    }
+    void setEnvelope (float newEnvelope) noexcept { envelope = newEnvelope; }
 
     float getAttackGain() const noexcept { return attackGain; }
     float getReleaseGain() const noexcept { return releaseGain; }
     float getEnvelope() const noexcept { return envelope; }
-    float getAttackSamples() const noexcept { return attackSamples; }
-    float getReleaseSamples() const noexcept { return releaseSamples; }
     float getAttackCoefficient() const noexcept { return attackCoefficient; }
     float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
 
 private:
-    float attackSamples = 0.0f;
-    float releaseSamples = 0.0f;
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float attackGain = 1.0f;  // 1 - attackCoefficient
     float releaseGain = 1.0f; // 1 - releaseCoefficient
-    float lastInput = 0.0f;
     float envelope = 0.0f;
     double sampleRate = 44100.0;
 };

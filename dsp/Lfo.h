@@ -44,32 +44,6 @@ public:
     // MIDI note restart: the cycle and the "Sample & Hold" walk begin again.
     void restart() noexcept { motion = Motion { 0.0f, motion.phaseIncrement }; }
 
-    float tick() noexcept { return wave == sampleAndHold ? tick<true> (motion) : tick<false> (motion); }
-
-    template <bool holding>
-    float tick (Motion& m) const noexcept
-    {
-        const auto i = (int) m.phase;
-        m.phase += m.phaseIncrement;
-
-        if (m.phase >= (float) tableSize)
-            m.phase -= (float) tableSize;
-
-        if constexpr (holding)
-        {
-            if (i < m.lastIndex) // wrapped since the previous tick
-                m.holdIndex = (m.holdIndex + 1) & (tableSize - 1);
-
-            m.lastIndex = i;
-            return tables[sampleAndHold][(size_t) m.holdIndex];
-        }
-        else
-        {
-            m.lastIndex = i;
-            return tables[(size_t) wave][(size_t) i];
-        }
-    }
-
     // The motion of four oscillators side by side, one per lane.
     struct Lanes
     {
@@ -78,10 +52,11 @@ public:
         simd::Int4 holding; // all bits set in the lanes whose wave is "Sample & Hold"
     };
 
-    // tick's steps for four oscillators at once: the phases and the "Sample & Hold" cycle
-    // counts move exactly as tick moves them. Returns each lane's table index: the hold
-    // position in holding lanes, the point before the step in the others. anyHolding false
-    // promises that no lane holds.
+    // One sample of four oscillators at once: the point i = trunc(phase) before the step; the
+    // phase advances, wrapping once at tableSize; in "Sample & Hold" lanes, a wrap since the
+    // previous sample (i below the last point) moves to the next entry of the random table.
+    // Returns each lane's table index: the hold position in holding lanes, i in the others.
+    // anyHolding false promises that no lane holds.
     template <bool anyHolding>
     static simd::Int4 tick (Lanes& l) noexcept
     {
@@ -101,8 +76,6 @@ public:
     Motion& getMotion() noexcept { return motion; }
     const Motion& getMotion() const noexcept { return motion; }
     int getWave() const noexcept { return wave; }
-    float getFrequency() const noexcept { return frequency; }
-    float getPhaseIncrement() const noexcept { return motion.phaseIncrement; }
     const std::array<float, tableSize>& getTable (int waveIndex) const noexcept { return tables[(size_t) waveIndex]; }
 
 private:

@@ -21,13 +21,11 @@ struct OutputStage
     int shaper = 0;           // Shaper index
     float amount = 0.0f;      // WaveshaperAmount, the drive, 0..1
 
-    // T is float, or simd::Float4 for four samples at once (the same operations lane by lane).
-    template <typename T>
-    T blend (T wet, T dry) const noexcept { return wet * balance + (1.0f - balance) * dry; }
+    // Four samples at once, each lane through the operations of one sample.
+    simd::Float4 blend (simd::Float4 wet, simd::Float4 dry) const noexcept { return wet * balance + (1.0f - balance) * dry; }
 
     // "Soft Clipper" is a cubic, not a saturator: it peaks at sqrt(2) and folds over beyond sqrt(6).
-    template <typename T>
-    static T softClip (T v) noexcept { return v - v * v * v / 6.0f; }
+    static simd::Float4 softClip (simd::Float4 v) noexcept { return v - v * v * v / 6.0f; }
 
     // "Hard Clipper": tanh with a drive of 1 (amount 0) to 10 (amount 1).
     static float hardClip (float v, float drive) noexcept { return std::tanh (drive * v); }
@@ -45,7 +43,7 @@ struct OutputStage
     // Taylor series and a continued-fraction approximant evaluated in double precision, each
     // rounded to float like the library function it stands for, are correctly rounded (glibc's
     // tanhf is within 2 ulp) at a fraction of the library's cost. Every sample goes through
-    // this one four-lane version, so the result does not depend on how a block is split.
+    // this four-lane version, so the result does not depend on how a block is split.
     static simd::Float4 dirt (simd::Float4 v, float drive) noexcept
     {
         using namespace simd;
@@ -54,8 +52,6 @@ struct OutputStage
         const auto s = toFloat (sinOfUnitRange (lowToDouble (u)), sinOfUnitRange (highToDouble (u)));
         return toFloat (tanhOfUnitRange (lowToDouble (s)), tanhOfUnitRange (highToDouble (s)));
     }
-
-    static float dirt (float v, float drive) noexcept { return dirt (simd::splat (v), drive)[0]; }
 
     static float dirtDrive (float amount) noexcept { return 10.0f + 390.0f * amount; }
 
@@ -83,18 +79,6 @@ struct OutputStage
         const auto p = (y + 378.0) * y2 + (y * 17325.0 + 135135.0);
         const auto q = (y * 28.0 + 3150.0) * y2 + (y * 62370.0 + 135135.0);
         return x * p / q;
-    }
-
-    float shape (float v) const noexcept
-    {
-        switch ((Shaper) shaper)
-        {
-            case Shaper::softClipper: return softClip (v);
-            case Shaper::hardClipper: return hardClip (v, hardClipDrive (amount));
-            case Shaper::dirt:        return dirt (v, dirtDrive (amount));
-            case Shaper::dry:
-            default:                  return v;
-        }
     }
 };
 

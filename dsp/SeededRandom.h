@@ -14,8 +14,6 @@ class SeededRandom
 public:
     explicit SeededRandom (int64_t initialSeed) noexcept : seed (initialSeed) {}
 
-    int64_t getSeed() const noexcept { return seed; }
-
     // 32 random bits: seed = (seed * 25214903917 + 11) mod 2^48, result = seed >> 16.
     uint32_t nextBits() noexcept
     {

@@ -17,7 +17,6 @@ namespace veltrane::simd
 using Float4 = float __attribute__ ((vector_size (16)));
 using Int4 = int32_t __attribute__ ((vector_size (16)));
 using Double2 = double __attribute__ ((vector_size (16)));
-using Long2 = int64_t __attribute__ ((vector_size (16)));
 using Float2 = float __attribute__ ((vector_size (8)));
 
 inline Float4 splat (float x) noexcept { return Float4 { x, x, x, x }; }
@@ -45,19 +44,8 @@ inline Float4 select (Int4 mask, Float4 a, Float4 b) noexcept
 #endif
 }
 
-inline Double2 select (Long2 mask, Double2 a, Double2 b) noexcept
-{
-#if defined (__SSE2__)
-    const auto m = (Double2) mask;
-    return __builtin_ia32_orpd (__builtin_ia32_andpd (m, a), __builtin_ia32_andnpd (m, b));
-#else
-    return (Double2) (((Long2) a & mask) | ((Long2) b & ~mask));
-#endif
-}
 inline Int4 select (Int4 mask, Int4 a, Int4 b) noexcept { return (a & mask) | (b & ~mask); }
-inline float select (bool condition, float a, float b) noexcept { return condition ? a : b; }
 
-inline float abs (float v) noexcept { return __builtin_fabsf (v); }
 inline Float4 abs (Float4 v) noexcept
 {
 #if defined (__SSE2__)
@@ -66,8 +54,6 @@ inline Float4 abs (Float4 v) noexcept
     return (Float4) ((Int4) v & 0x7fffffff);
 #endif
 }
-
-inline Double2 abs (Double2 v) noexcept { return (Double2) ((Long2) v & 0x7fffffffffffffffLL); }
 
 // Correctly rounded in every lane, like std::sqrt.
 inline Float4 sqrt (Float4 v) noexcept

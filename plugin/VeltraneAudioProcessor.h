@@ -153,9 +153,6 @@ public:
     float lastEditorWidth = 1000.0f;
     float lastEditorHeight = 500.0f;
 
-    // The signal path, for inspection (tests, editor displays); processBlock drives it.
-    const Engine& getEngine() const noexcept { return engine; }
-
     // The last tempo the host gave with an audio block, in beats per minute; nothing
     // until it gives one. Any thread.
     std::optional<double> getHostTempo() const noexcept;
