@@ -37,8 +37,8 @@ public:
     }
 
     // The steady delay (samples) and feedback factor, before modulation.
-    void setBaseDelay (float samples) noexcept { delaySamples = baseDelaySamples = samples; }
-    void setBaseFeedback (float factor) noexcept { feedback = baseFeedback = factor; }
+    void setBaseDelay (float samples) noexcept { baseDelaySamples = samples; }
+    void setBaseFeedback (float factor) noexcept { baseFeedback = factor; }
     float getBaseDelaySamples() const noexcept { return baseDelaySamples; }
     float getBaseFeedback() const noexcept { return baseFeedback; }
 
@@ -61,9 +61,9 @@ public:
     }
 
     // n samples: input[j] in, output[j] out, with the delay delays[j] and the feedback factor
-    // feedbacks[j]; a null delays or feedbacks uses the current delaySamples or feedback for
-    // every sample. The delay is kept within [0, length] so that the line never reads outside
-    // its buffer. Leaves delaySamples and feedback at the last values used.
+    // feedbacks[j]; a null delays or feedbacks uses the base delay or base feedback for every
+    // sample. The delay is kept within [0, length] so that the line never reads outside its
+    // buffer.
     void process (const float* input, const float* delays, const float* feedbacks, float* output, int n) noexcept;
 
     // Both lines of a channel over the same n samples, exactly as first.process and then
@@ -78,19 +78,16 @@ private:
     template <bool perSampleDelay, bool perSampleFeedback>
     void run (const float* input, const float* delays, const float* feedbacks, float* output, int n) noexcept;
 
-    template <typename FirstSettings, typename SecondSettings, bool chained>
+    template <typename FirstRun, typename SecondRun, bool chained>
     static void runPair (DelayLine& first, DelayLine& second, const float* input,
                          const float* firstDelays, const float* firstFeedbacks, float* firstOutput,
                          const float* secondDelays, const float* secondFeedbacks, float* secondOutput, int n) noexcept;
 
     int length = initialLength;
-    float delaySamples;
-    float feedback = 0.0f;
     double sampleRate;
     std::vector<float> buffer; // length + 1 entries: the last mirrors the first for the interpolation
-    float readPosition = 0.0f;
     int writeIndex = 0;
-    float baseDelaySamples = 0.0f;
+    float baseDelaySamples;
     float baseFeedback = 0.0f;
 };
 
