@@ -3,7 +3,6 @@
 #include "StaticDispatch.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace veltrane
 {
@@ -95,9 +94,9 @@ namespace
     // ever: such a slot is dropped to silence instead.
     inline Float4 writtenFour (Float4 out, Float4 input, Double2 gainLow, Double2 gainHigh) noexcept
     {
-        const auto written = toFloat (gainLow * lowToDouble (out) + lowToDouble (input),
-                                      gainHigh * highToDouble (out) + highToDouble (input));
-        return select (abs (written) <= splat (std::numeric_limits<float>::max()), written, splat (0.0f));
+        return finiteOr (toFloat (gainLow * lowToDouble (out) + lowToDouble (input),
+                                  gainHigh * highToDouble (out) + highToDouble (input)),
+                         splat (0.0f));
     }
 
     // A line's part of one run: its buffer, and its delays and loop gains, each steady (one

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace veltrane
 {
@@ -41,8 +40,6 @@ namespace
 
         return bothDelays;
     }
-
-    bool isFiniteSample (float x) noexcept { return std::fabs (x) <= std::numeric_limits<float>::max(); }
 }
 
 Engine::Engine (uint64_t seed) : Engine (lfoSeedsFrom (seed)) {}
@@ -230,11 +227,11 @@ void Engine::takeInputs (float* const* samples, int offset, int n) noexcept
         for (; j + 4 <= n; j += 4)
         {
             const auto v = load (in + j) + denormal;
-            store (x + j, select (abs (v) <= splat (std::numeric_limits<float>::max()), v, denormal));
+            store (x + j, finiteOr (v, denormal));
         }
 
         for (; j < n; ++j)
-            x[j] = isFiniteSample (in[j] + denormalOffset) ? in[j] + denormalOffset : denormalOffset;
+            x[j] = finiteOr (splat (in[j]) + denormal, denormal)[0];
     }
 }
 

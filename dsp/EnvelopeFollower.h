@@ -3,7 +3,6 @@
 #include "Simd.h"
 
 #include <cmath>
-#include <limits>
 
 namespace veltrane
 {
@@ -32,11 +31,7 @@ public:
     void reset() noexcept { envelope = 0.0f; }
 
     // |input|, with inf and NaN counted as silence so that they cannot stick in the state.
-    static simd::Float4 magnitude (simd::Float4 input) noexcept
-    {
-        const auto a = simd::abs (input);
-        return simd::select (a <= simd::splat (std::numeric_limits<float>::max()), a, simd::splat (0.0f));
-    }
+    static simd::Float4 magnitude (simd::Float4 input) noexcept { return simd::finiteOr (simd::abs (input), simd::splat (0.0f)); }
 
     // One step: both candidates are formed before the comparison picks one, which keeps the
     // comparison off the sample-to-sample dependency chain; equality counts as falling.

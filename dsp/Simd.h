@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // Four-lane single-precision (and two-lane double-precision) vectors for the engine's inner
 // loops, on the GCC/Clang vector extensions: every lane performs exactly the IEEE operation the
@@ -53,6 +54,12 @@ inline Float4 abs (Float4 v) noexcept
 #else
     return (Float4) ((Int4) v & 0x7fffffff);
 #endif
+}
+
+// v in the lanes where it is finite, fallback where it is inf or NaN.
+inline Float4 finiteOr (Float4 v, Float4 fallback) noexcept
+{
+    return select (abs (v) <= splat (std::numeric_limits<float>::max()), v, fallback);
 }
 
 // Correctly rounded in every lane, like std::sqrt.
