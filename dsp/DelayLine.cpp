@@ -89,9 +89,9 @@ namespace
         return current + (next - current) * fraction;
     }
 
-    // feedback * 0.96 * out + input in double precision, stored as float, four samples at once.
-    // An overflowing loop (feedback pushed above 1) must not leave inf or NaN circulating for
-    // ever: such a slot is dropped to silence instead.
+    // feedback * maxLoopGain * out + input in double precision, stored as float, four samples
+    // at once. An overflowing loop (feedback pushed above 1) must not leave inf or NaN
+    // circulating for ever: such a slot is dropped to silence instead.
     inline Float4 writtenFour (Float4 out, Float4 input, Double2 gainLow, Double2 gainHigh) noexcept
     {
         return finiteOr (toFloat (gainLow * lowToDouble (out) + lowToDouble (input),
@@ -116,7 +116,8 @@ namespace
 
         LineRun (float* buffer, int bufferLength, const float* d, const float* f)
             : data (buffer), length (bufferLength), size (splat ((float) bufferLength)), delays (d), feedbacks (f),
-              steadyDelay (clampDelays (splat (d[0]), size)), steadyGain (splat ((double) f[0] * 0.96)),
+              steadyDelay (clampDelays (splat (d[0]), size)),
+              steadyGain (splat ((double) f[0] * DelayLine::maxLoopGain)),
               steadyAllowsGroups (allTrue (steadyDelay > splat (4.0f))) {}
 
         Float4 delayFour (int j) const noexcept { return perSampleDelay ? clampDelays (load (delays + j), size) : steadyDelay; }
@@ -131,8 +132,8 @@ namespace
             if constexpr (perSampleFeedback)
             {
                 const auto f = load (feedbacks + j);
-                gainLow = lowToDouble (f) * 0.96;
-                gainHigh = highToDouble (f) * 0.96;
+                gainLow = lowToDouble (f) * DelayLine::maxLoopGain;
+                gainHigh = highToDouble (f) * DelayLine::maxLoopGain;
             }
 
             const auto out = readFour (data, writePositions, d, size);
@@ -148,7 +149,7 @@ namespace
         float one (int j, int w, float input) const noexcept
         {
             const auto d = perSampleDelay ? clampDelays (splat (delays[j]), size) : steadyDelay;
-            const auto gain = perSampleFeedback ? splat ((double) feedbacks[j] * 0.96) : steadyGain;
+            const auto gain = perSampleFeedback ? splat ((double) feedbacks[j] * DelayLine::maxLoopGain) : steadyGain;
             const auto out = readOne (data, w, d[0], size[0]);
             data[w] = writtenFour (splat (out), splat (input), gain, gain)[0];
 

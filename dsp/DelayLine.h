@@ -60,6 +60,10 @@ public:
         return headroom * depth;
     }
 
+    // The loop gain at 100 % feedback: each repeat is feedback * maxLoopGain times the one
+    // before, so that even full feedback fades away.
+    static constexpr double maxLoopGain = 0.96;
+
     // n samples: input[j] in, output[j] out, with the delay delays[j] and the feedback factor
     // feedbacks[j]; a null delays or feedbacks uses the base delay or base feedback for every
     // sample. The delay is kept within [0, length] so that the line never reads outside its

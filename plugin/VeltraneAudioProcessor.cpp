@@ -41,11 +41,11 @@ bool VeltraneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 double VeltraneAudioProcessor::getTailLengthSeconds() const
 {
-    // Each delay loops at feedback * 0.96; the tail lasts until an echo has fallen
-    // by 60 dB. A chain of the two delays rings as long as both together.
+    // Each delay loops at feedback * DelayLine::maxLoopGain; the tail lasts until an echo has
+    // fallen by 60 dB. A chain of the two delays rings as long as both together.
     auto ringTime = [this] (int timeIndex, int feedbackIndex) {
         const auto seconds = (double) getPhysicalValue (timeIndex) * 0.001;
-        const auto loopGain = (double) parameters[(size_t) feedbackIndex].currentValue.load() * 0.96;
+        const auto loopGain = (double) parameters[(size_t) feedbackIndex].currentValue.load() * DelayLine::maxLoopGain;
         const auto repeats = loopGain > 0.0 ? std::log (0.001) / std::log (loopGain) : 0.0;
         return seconds * (1.0 + repeats);
     };
