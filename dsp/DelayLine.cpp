@@ -48,7 +48,7 @@ namespace
 
     // One sample exactly as described, for a clamped delay: one wrap of the read position,
     // straight-line interpolation.
-    inline float readOne (const float* data, int w, float delay, float size) noexcept
+    inline float interpolateOne (const float* data, int w, float delay, float size) noexcept
     {
         auto position = (float) w - delay;
 
@@ -64,9 +64,9 @@ namespace
         return current + (data[index + 1] - current) * fraction;
     }
 
-    // readOne for four consecutive samples, lane by lane the same operations; the delays are
-    // clamped and above 4 samples. A steady delay reads neighbouring slots, loaded at once.
-    inline Float4 readFour (const float* data, Float4 writePositions, Float4 delays, Float4 size) noexcept
+    // interpolateOne for four consecutive samples, lane by lane the same operations; the delays
+    // are clamped and above 4 samples. A steady delay reads neighbouring slots, loaded at once.
+    inline Float4 interpolateFour (const float* data, Float4 writePositions, Float4 delays, Float4 size) noexcept
     {
         auto p = writePositions - delays;
         p += select (p < splat (0.0f), size, splat (0.0f));
@@ -100,8 +100,8 @@ namespace
     }
 
     // A line's part of one run: its buffer, and its delays and loop gains, each steady (one
-    // value for the whole run) or per sample. four and one are the two kernels every run is
-    // made of: the same steps for four consecutive samples and for one.
+    // value for the whole run) or per sample. Its two kernels are the steps of every run: four
+    // consecutive samples (readFour, then writeFour) and one sample (one).
     template <bool perSampleDelay, bool perSampleFeedback>
     struct LineRun
     {
@@ -123,9 +123,11 @@ namespace
         Float4 delayFour (int j) const noexcept { return perSampleDelay ? clampDelays (load (delays + j), size) : steadyDelay; }
         bool allowsGroup (Float4 d) const noexcept { return perSampleDelay ? allTrue (d > splat (4.0f)) : steadyAllowsGroups; }
 
-        // Samples j to j + 3, written at w to w + 3 (writePositions as floats) with the delays
-        // d = delayFour (j); returns what they read.
-        Float4 four (int j, int w, Float4 writePositions, Float4 d, Float4 input) const noexcept
+        // What samples j to j + 3 read (to be written at writePositions), with d = delayFour (j).
+        Float4 readFour (Float4 writePositions, Float4 d) const noexcept { return interpolateFour (data, writePositions, d, size); }
+
+        // Writes samples j to j + 3 at w to w + 3, from what they read and their input.
+        void writeFour (int j, int w, Float4 out, Float4 input) const noexcept
         {
             auto gainLow = steadyGain, gainHigh = steadyGain;
 
@@ -136,13 +138,7 @@ namespace
                 gainHigh = highToDouble (f) * DelayLine::maxLoopGain;
             }
 
-            const auto out = readFour (data, writePositions, d, size);
             store (data + w, writtenFour (out, input, gainLow, gainHigh));
-
-            if (w == 0) // before any later group reads it
-                data[length] = data[0];
-
-            return out;
         }
 
         // Sample j, written at w, through the same instructions.
@@ -150,14 +146,13 @@ namespace
         {
             const auto d = perSampleDelay ? clampDelays (splat (delays[j]), size) : steadyDelay;
             const auto gain = perSampleFeedback ? splat ((double) feedbacks[j] * DelayLine::maxLoopGain) : steadyGain;
-            const auto out = readOne (data, w, d[0], size[0]);
+            const auto out = interpolateOne (data, w, d[0], size[0]);
             data[w] = writtenFour (splat (out), splat (input), gain, gain)[0];
-
-            if (w == 0)
-                data[length] = data[0];
-
             return out;
         }
+
+        // Once slot 0 is written: the slot past the end repeats it for the interpolation.
+        void mirror() const noexcept { data[length] = data[0]; }
     };
 
     // The loop of every run over n samples from the write position w of a buffer of length
@@ -166,9 +161,10 @@ namespace
     // order as long as no lane reads a slot that an earlier lane writes (every delay above 4
     // samples) and the writes stay short of the buffer's end; one sample at a time where not.
     // group (j, w, writePositions) runs samples j to j + 3, or returns false when a delay is too
-    // short for that; one (j, w) runs sample j.
-    template <typename Group, typename One>
-    int runSamples (int length, int w, int n, Group&& group, One&& one) noexcept
+    // short for that; one (j, w) runs sample j; mirror() follows every write of slot 0, before
+    // anything reads the slot past the end.
+    template <typename Group, typename One, typename Mirror>
+    int runSamples (int length, int w, int n, Group&& group, One&& one, Mirror&& mirror) noexcept
     {
         for (int j = 0; j < n;)
         {
@@ -177,8 +173,13 @@ namespace
             int g = 0;
 
             for (; g < groups; ++g, j += 4, w += 4, writePositions += 4.0f)
+            {
                 if (! group (j, w, writePositions))
                     break;
+
+                if (w == 0)
+                    mirror();
+            }
 
             if (w == length)
                 w = 0;
@@ -187,6 +188,10 @@ namespace
                 continue;
 
             one (j, w);
+
+            if (w == 0)
+                mirror();
+
             w = w + 1 == length ? 0 : w + 1;
             ++j;
         }
@@ -221,10 +226,13 @@ void DelayLine::run (const float* input, const float* delays, const float* feedb
             if (! line.allowsGroup (d))
                 return false;
 
-            store (output + j, line.four (j, w, writePositions, d, load (input + j)));
+            const auto out = line.readFour (writePositions, d);
+            line.writeFour (j, w, out, load (input + j));
+            store (output + j, out);
             return true;
         },
-        [&] (int j, int w) { output[j] = line.one (j, w, input[j]); });
+        [&] (int j, int w) { output[j] = line.one (j, w, input[j]); },
+        [&] { line.mirror(); });
 }
 
 void DelayLine::processPair (DelayLine& first, DelayLine& second, bool chained, const float* input,
@@ -282,9 +290,12 @@ void DelayLine::runPair (DelayLine& first, DelayLine& second, const float* input
                 return false;
 
             const auto in = load (input + j);
-            const auto outA = lineA.four (j, w, writePositions, dA, in);
+            const auto outA = lineA.readFour (writePositions, dA);
+            const auto outB = lineB.readFour (writePositions, dB);
+            lineA.writeFour (j, w, outA, in);
+            lineB.writeFour (j, w, outB, chained ? outA : in);
             store (firstOutput + j, outA);
-            store (secondOutput + j, lineB.four (j, w, writePositions, dB, chained ? outA : in));
+            store (secondOutput + j, outB);
             return true;
         },
         [&] (int j, int w)
@@ -292,6 +303,11 @@ void DelayLine::runPair (DelayLine& first, DelayLine& second, const float* input
             const auto outA = lineA.one (j, w, input[j]);
             firstOutput[j] = outA;
             secondOutput[j] = lineB.one (j, w, chained ? outA : input[j]);
+        },
+        [&]
+        {
+            lineA.mirror();
+            lineB.mirror();
         });
 }
 
