@@ -75,17 +75,13 @@ TEST (PresetLibrary, MissingAttributesKeepTheirValuesAndUnusableFilesChangeNothi
 {
     const tools::PrivateHome home;
     writePreset ("Sparse", "<veltrane_preset delay1FEEDBACK=\"0.25\"/>");
-    writePreset ("State", "<VELTRANE_STATE PresetName=\"State\" Delay1Time=\"0.5\"/>");
-    writePreset ("Broken", "VELTRANE_PRESET PresetName=\"Broken\" Delay1Time=\"0.5\"");
     writePreset ("Huge", "<VELTRANE_PRESET PresetName=\"" + juce::String::repeatedString ("x", 1 << 20) + "\"/>");
-    writePreset ("Deep", "<VELTRANE_PRESET Delay1Time=\"0.5\">" + juce::String::repeatedString ("<a>", 200000));
-    writePreset ("Entities", "<!DOCTYPE VELTRANE_PRESET [<!ENTITY e SYSTEM \"/etc/passwd\">]><VELTRANE_PRESET PresetName=\"&e;\"/>");
     juce::File ("/dev/zero").createSymbolicLink (preset ("Zero"), true);
     ASSERT_EQ (::mkfifo (preset ("Pipe").getFullPathName().toRawUTF8(), 0600), 0);
     VeltraneAudioProcessor processor;
     processor.setParameter (0, 0.6f);
     const auto before = stateOf (processor);
-    for (const auto* name : { "State", "Broken", "Huge", "Deep", "Entities", "Zero", "Pipe", "Missing" })
+    for (const auto* name : { "Huge", "Zero", "Pipe", "Missing" })   // XML it refuses: XmlReaderTest
     {
         processor.loadPreset (preset (name).getFullPathName());
         EXPECT_EQ (stateOf (processor), before) << name;
@@ -216,7 +212,7 @@ TEST (PresetLibrary, ProgramChangesPickListedFilesAndLongestNamesRoundTripThroug
 }
 
 // The list reads as a person reads it, the same on every machine, and follows the folder while
-// the instance runs: program change k loads the k-th name of that list.
+// the instance runs: program change k (or item k + 1 of the box) loads the k-th name of that list.
 TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
 {
     const tools::PrivateHome home;
@@ -224,14 +220,8 @@ TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
         writePreset (name, juce::String ("<VELTRANE_PRESET PresetName=\"") + name + "\" Delay1Feedback=\"0.25\"/>");
     VeltraneAudioProcessor processor;
     EXPECT_EQ (processor.getPresetNames(), juce::StringArray ({ "Ambient", "Echo 1", "Echo 1b", "ECHO 2", "echo 2", "Echo 10" }));
-    const auto programChange = [&] (int number) {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::programChange (1, number), 0);
-        block (processor, midi);
-        block (processor);
-        return processor.getPresetName();
-    };
-    EXPECT_EQ (programChange (4), "echo 2");
+    pick (processor, 4);
+    EXPECT_EQ (processor.getPresetName(), "echo 2");
     // Copied in, renamed and removed by other means, rewritten in place: each seen at the next look.
     processor.presetListChanged = false;
     writePreset ("Echo 3", "<VELTRANE_PRESET PresetName=\"Three\" Delay1Feedback=\"0.75\"/>");
@@ -240,11 +230,13 @@ TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
     processor.refreshPresetsIfFolderChanged();
     EXPECT_TRUE (processor.presetListChanged.load());
     EXPECT_EQ (processor.getPresetNames(), juce::StringArray ({ "Echo 1", "ECHO 2", "echo 2", "Echo 3", "Echo 10", "Zen" }));
-    EXPECT_EQ (programChange (3), "Three");
+    pick (processor, 3);
+    EXPECT_EQ (processor.getPresetName(), "Three");
     EXPECT_EQ (processor.getParameter (Param::Delay1Feedback), 0.75f);
     writePreset ("Echo 3", "<VELTRANE_PRESET PresetName=\"Three again\" Delay1Feedback=\"0.5\"/>");
     processor.refreshPresetsIfFolderChanged();
-    EXPECT_EQ (programChange (3), "Three again");
+    pick (processor, 3);
+    EXPECT_EQ (processor.getPresetName(), "Three again");
     EXPECT_EQ (processor.getParameter (Param::Delay1Feedback), 0.5f);
 }
 

@@ -105,7 +105,6 @@ TEST (XmlReader, ReadsEveryDocumentAsTheOldReaderDidSaveTheIntendedDifferences)
     const auto documents = oldAnswers();
     const auto differences = intendedDifferences();
     ASSERT_GT (documents.size(), 150u);
-    int same = 0, different = 0;
     for (const auto& document : documents)
     {
         const auto file = corpus.getChildFile (document.kind).getChildFile (document.name);
@@ -115,14 +114,11 @@ TEST (XmlReader, ReadsEveryDocumentAsTheOldReaderDidSaveTheIntendedDifferences)
         if (intended == differences.end())
         {
             EXPECT_EQ (now, document.oldAnswer) << document.kind << " " << document.name;
-            ++same;
         }
         else
         {
             EXPECT_EQ (juce::String (now == "refused" ? "refused" : "read"), intended->second) << document.name << ": " << now;
             EXPECT_NE (now, document.oldAnswer) << document.name << " is no difference";
-            ++different;
         }
     }
-    std::printf ("%d documents read as before, %d differ as intended\n", same, different);
 }
