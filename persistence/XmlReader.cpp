@@ -197,13 +197,14 @@ std::optional<XmlNode> readXml (const void* data, size_t numBytes, int keptLevel
         return parse (bytes + 2, length - 2, encoding, keptLevels);
     }
 
-    const auto skip = startsWith ("\xef\xbb\xbf", 3) ? (size_t) 3 : (size_t) 0;
+    // The mark does not count towards the size; expat skips it itself.
+    const auto mark = startsWith ("\xef\xbb\xbf", 3) ? (size_t) 3 : (size_t) 0;
 
-    if (numBytes - skip > (size_t) maxDocumentBytes)
+    if (numBytes - mark > (size_t) maxDocumentBytes)
         return {};
 
-    const auto* end = static_cast<const char*> (std::memchr (bytes + skip, 0, numBytes - skip));
-    return parse (bytes + skip, end != nullptr ? (size_t) (end - bytes) - skip : numBytes - skip, "UTF-8", keptLevels);
+    const auto* end = static_cast<const char*> (std::memchr (bytes, 0, numBytes));
+    return parse (bytes, end != nullptr ? (size_t) (end - bytes) : numBytes, "UTF-8", keptLevels);
 }
 
 std::optional<XmlNode> readXmlFile (const juce::File& file, int keptLevels)
