@@ -47,7 +47,7 @@ namespace
         VstMidiEvent programChange {};
         programChange.type = kVstMidiType;
         programChange.byteSize = sizeof (VstMidiEvent);
-        VstEvents events {};
+        struct { VstInt32 numEvents; VstIntPtr reserved; VstEvent* events[1]; } events {};   // VstEvents with room
         events.numEvents = 1;
         events.events[0] = reinterpret_cast<VstEvent*> (&programChange);
 

@@ -175,7 +175,7 @@ TEST_F (RawVst2, HostileDocumentsAreReadOrRefusedAtOnceInEveryRole)
         programChange.type = kVstMidiType;
         programChange.byteSize = sizeof (VstMidiEvent);
         programChange.midiData[0] = (char) 0xc0;
-        VstEvents events {};
+        struct { VstInt32 numEvents; VstIntPtr reserved; VstEvent* events[1]; } events {};   // VstEvents with room
         events.numEvents = 1;
         events.events[0] = reinterpret_cast<VstEvent*> (&programChange);
         dispatch (opProcessEvents, 0, 0, &events);

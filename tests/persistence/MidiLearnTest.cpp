@@ -101,7 +101,7 @@ TEST (Preferences, UnreadableFilesAreKeptBesideAndReplacedWhole)
         std::make_unique<VeltraneAudioProcessor>()->getParameterRecord (Param::Delay1Time).midiController.store (74);
         juce::MemoryBlock kept;   // none beside a folder
         preferencesFile().getSiblingFile ("Veltrane.prefs.bad").loadFileAsData (kept);
-        EXPECT_EQ (kept, juce::MemoryBlock (text, std::strlen (text))) << text;
+        EXPECT_EQ (std::string (static_cast<const char*> (kept.getData()), kept.getSize()), text) << text;
         EXPECT_EQ (valueInFile ("Delay1TimeCC") + valueInFile ("DryWetCC"), *text != 0 ? "74-1" : "(none)(none)") << text;
     }
 }
