@@ -157,25 +157,26 @@ bool EditHistory::canRedo()
 
 void EditHistory::undo()
 {
-    // Not while a drag is open: its step is not recorded yet.
-    if (! canUndo() || depth > 0)
-        return;
-
-    auto step = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    apply (step, false);
-    redoSteps.push_back (std::move (step));
+    settle();
+    moveLastStep (undoSteps, redoSteps, false);
 }
 
 void EditHistory::redo()
 {
-    if (! canRedo() || depth > 0)
+    settle();
+    moveLastStep (redoSteps, undoSteps, true);
+}
+
+void EditHistory::moveLastStep (std::vector<Step>& from, std::vector<Step>& to, bool forward)
+{
+    // Not while a drag is open: its step is not recorded yet.
+    if (from.empty() || depth > 0)
         return;
 
-    auto step = std::move (redoSteps.back());
-    redoSteps.pop_back();
-    apply (step, true);
-    undoSteps.push_back (std::move (step));
+    auto step = std::move (from.back());
+    from.pop_back();
+    apply (step, forward);
+    to.push_back (std::move (step));
 }
 
 EditHistory::Setting EditHistory::getShownSetting()

@@ -92,6 +92,8 @@ private:
     void expect (bool randomize);
     void record (const Values& before, const Values& after, const Compare& compareBefore);
     void apply (const Step& step, bool forward);
+    // Applies the last step of from (backwards for an undo) and moves it onto to.
+    void moveLastStep (std::vector<Step>& from, std::vector<Step>& to, bool forward);
     void carryIntoExpected (int index, float value);
 
     VeltraneAudioProcessor& processor;
