@@ -6,11 +6,6 @@
 namespace veltrane
 {
 
-PresetBank::~PresetBank()
-{
-    current.store (nullptr);
-}
-
 void PresetBank::publish (std::vector<std::optional<PresetContents>> presets)
 {
     auto set = std::make_unique<Set>();
@@ -26,18 +21,21 @@ void PresetBank::publish (std::vector<std::optional<PresetContents>> presets)
 
 std::optional<juce::String> PresetBank::takeAppliedName()
 {
+    keepAppliedName();
+    return std::exchange (appliedName, std::nullopt);
+}
+
+void PresetBank::keepAppliedName()
+{
     if (const auto* slot = lastApplied.exchange (nullptr))
         appliedName = slot->preset->presetName;
-
-    return std::exchange (appliedName, std::nullopt);
 }
 
 void PresetBank::freeUnused()
 {
     // The name is copied out first; after that the audio thread can only mark or
     // name a set it found current, and both are looked at after it.
-    if (const auto* slot = lastApplied.exchange (nullptr))
-        appliedName = slot->preset->presetName;
+    keepAppliedName();
 
     const auto* inUse = hazard.load();
     const auto* named = lastApplied.load();

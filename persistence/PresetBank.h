@@ -23,7 +23,6 @@ class PresetBank
 {
 public:
     PresetBank() = default;
-    ~PresetBank();
 
     // The presets in list order; an entry is empty where its file could not be read.
     // Message and host threads, one at a time (the caller holds its lock).
@@ -84,11 +83,13 @@ private:
     };
 
     void freeUnused();
+    // Copies the name of the preset applied last into appliedName, releasing its set.
+    void keepAppliedName();
 
     std::atomic<Set*> current { nullptr };
     std::atomic<Set*> hazard { nullptr };          // the set the audio thread reads
     std::atomic<const Slot*> lastApplied { nullptr };  // the preset it applied last
-    std::optional<juce::String> appliedName;        // taken from lastApplied by freeUnused
+    std::optional<juce::String> appliedName;        // taken from lastApplied by keepAppliedName
     std::vector<std::unique_ptr<Set>> sets;         // every set alive; message thread only
 
     JUCE_DECLARE_NON_COPYABLE (PresetBank)
