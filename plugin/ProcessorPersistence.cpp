@@ -122,6 +122,9 @@ juce::Result VeltraneAudioProcessor::savePreset()
 
 void VeltraneAudioProcessor::refreshPresets()
 {
+    // Noted before the scan, so that a file changed during it is seen at the next look.
+    presetFolderSeen = presetLibrary.describeFolder();
+
     // Scanned and read without the lock: only this thread touches the library.
     presetLibrary.rescan();
     std::vector<std::optional<PresetContents>> presets;
@@ -129,7 +132,6 @@ void VeltraneAudioProcessor::refreshPresets()
     for (int i = 0; i < presetLibrary.presetNames.size(); ++i)
         presets.push_back (readPresetFile (juce::File (presetLibrary.getPresetPath (i))));
 
-    presetFolderSeen = presetLibrary.describeFolder();
     const std::lock_guard<std::mutex> lock (presetLock);
 
     if (presetNames != presetLibrary.presetNames)
