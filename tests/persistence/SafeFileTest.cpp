@@ -95,7 +95,8 @@ TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
             fs::create_symlink (folder / "Old.vtp", path);
         if (c.kind == 'f')
             write (path, "x");
-        const timespec times[2] { { ::time (nullptr) - c.ageHours * 3600, 0 }, { ::time (nullptr) - c.ageHours * 3600, 0 } };
+        const auto changed = ::time (nullptr) - c.ageHours * 3600;
+        const timespec times[2] { { changed, 0 }, { changed, 0 } };
         ::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
     const VeltraneAudioProcessor processor;
