@@ -40,15 +40,24 @@ struct Lv2Bundle
 
     LilvWorld* world = lilv_world_new();
     const LilvPlugin* plugin = nullptr;
-    LV2_URID_Map map { nullptr, [] (LV2_URID_Map_Handle, const char* u) { static std::map<std::string, LV2_URID> ids; return ids.emplace (u, (LV2_URID) ids.size() + 1).first->second; } };
+    LV2_URID_Map map { nullptr, [] (LV2_URID_Map_Handle, const char* u) {
+                          static std::map<std::string, LV2_URID> ids;
+                          return ids.emplace (u, (LV2_URID) ids.size() + 1).first->second;
+                      } };
     int32_t maxBlock = 512, minBlock = 1;
-    const LV2_Options_Option options[3] { { LV2_OPTIONS_INSTANCE, 0, id (LV2_BUF_SIZE__maxBlockLength), 4, id (LV2_ATOM__Int), &maxBlock },
-                                          { LV2_OPTIONS_INSTANCE, 0, id (LV2_BUF_SIZE__minBlockLength), 4, id (LV2_ATOM__Int), &minBlock }, {} };
-    const LV2_Feature mapFeature { LV2_URID__map, &map }, optionsFeature { LV2_OPTIONS__options, (void*) options },
-                      bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Options_Option options[3] {
+        { LV2_OPTIONS_INSTANCE, 0, id (LV2_BUF_SIZE__maxBlockLength), 4, id (LV2_ATOM__Int),
+          &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, id (LV2_BUF_SIZE__minBlockLength), 4, id (LV2_ATOM__Int),
+          &minBlock },
+        {}
+    };
+    const LV2_Feature mapFeature { LV2_URID__map, &map },
+        optionsFeature { LV2_OPTIONS__options, (void*) options },
+        bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     const LV2_Feature* features[4] { &mapFeature, &optionsFeature, &bounded, nullptr };
 };
-}
+} // namespace
 
 TEST (Lv2Host, InstantiatedByLilvItDelaysStereoByTheDefault120Ms)
 {
@@ -66,13 +75,23 @@ TEST (Lv2Host, InstantiatedByLilvItDelaysStereoByTheDefault120Ms)
     for (uint32_t i = 0; i < controls.size(); ++i)
     {
         const auto* port = lilv_plugin_get_port_by_index (plugin, i);
-        auto is = [&] (const char* kind) { auto* node = lilv_new_uri (bundle.world, kind); const auto result = lilv_port_is_a (plugin, port, node); lilv_node_free (node); return result; };
+        auto is = [&] (const char* kind) {
+            auto* node = lilv_new_uri (bundle.world, kind);
+            const auto result = lilv_port_is_a (plugin, port, node);
+            lilv_node_free (node);
+            return result;
+        };
         if (is (LV2_CORE__AudioPort))
-            lilv_instance_connect_port (instance, i, (is (LV2_CORE__InputPort) ? audioIn : audioOut).emplace_back (512).data());
+            lilv_instance_connect_port (
+                instance, i,
+                (is (LV2_CORE__InputPort) ? audioIn : audioOut).emplace_back (512).data());
         else if (is (LV2_CORE__ControlPort))
-            lilv_instance_connect_port (instance, i, &controls[i]);   // NaN where a port has no default
+            lilv_instance_connect_port (instance, i,
+                                        &controls[i]); // NaN where a port has no default
         else if (is (LV2_ATOM__AtomPort))
-            lilv_instance_connect_port (instance, i, (is (LV2_CORE__InputPort) ? atomIn : atomOut).emplace_back (4096).data());
+            lilv_instance_connect_port (
+                instance, i,
+                (is (LV2_CORE__InputPort) ? atomIn : atomOut).emplace_back (4096).data());
     }
     ASSERT_EQ (audioIn.size() * 10 + audioOut.size(), 22u);
 
@@ -83,10 +102,14 @@ TEST (Lv2Host, InstantiatedByLilvItDelaysStereoByTheDefault120Ms)
         for (auto& channel : audioIn)
             for (size_t j = 0; j < 512; ++j)
                 channel[j] = block == 0 && j == 0 ? 1.0f : 0.0f;
-        for (auto& atom : atomIn)   // an empty event sequence in, room for events out, renewed every block
-            *(LV2_Atom_Sequence*) atom.data() = { { sizeof (LV2_Atom_Sequence_Body), bundle.id (LV2_ATOM__Sequence) }, { 0, 0 } };
+        for (auto& atom :
+             atomIn) // an empty event sequence in, room for events out, renewed every block
+            *(LV2_Atom_Sequence*) atom.data() = {
+                { sizeof (LV2_Atom_Sequence_Body), bundle.id (LV2_ATOM__Sequence) }, { 0, 0 }
+            };
         for (auto& atom : atomOut)
-            *(LV2_Atom*) atom.data() = { 4096 * 8 - sizeof (LV2_Atom), bundle.id (LV2_ATOM__Chunk) };
+            *(LV2_Atom*) atom.data() = { 4096 * 8 - sizeof (LV2_Atom),
+                                         bundle.id (LV2_ATOM__Chunk) };
         lilv_instance_run (instance, 512);
         for (size_t c = 0; c < 2; ++c)
             for (int j = 0; j < 512 && firstEcho[c] < 0; ++j)
@@ -104,7 +127,8 @@ TEST (Lv2Host, EveryFactoryPresetIsListedAndApplyingItSetsTheValuesOfItsFile)
     ASSERT_NE (bundle.plugin, nullptr);
     auto* instance = bundle.instantiate();
     ASSERT_NE (instance, nullptr);
-    const auto* stateInterface = (const LV2_State_Interface*) lilv_instance_get_extension_data (instance, LV2_STATE__interface);
+    const auto* stateInterface = (const LV2_State_Interface*) lilv_instance_get_extension_data (
+        instance, LV2_STATE__interface);
     ASSERT_NE (stateInterface, nullptr);
 
     // As a host fills its preset menu: the presets that apply to the plug-in, each with its label.
@@ -128,12 +152,20 @@ TEST (Lv2Host, EveryFactoryPresetIsListedAndApplyingItSetsTheValuesOfItsFile)
         lilv_state_restore (state, instance, nullptr, nullptr, 0, bundle.features);
         lilv_state_free (state);
         juce::String saved;
-        auto store = [] (LV2_State_Handle handle, uint32_t, const void* value, size_t, uint32_t, uint32_t) { *(juce::String*) handle = juce::CharPointer_UTF8 ((const char*) value); return LV2_STATE_SUCCESS; };
-        ASSERT_EQ (stateInterface->save (lilv_instance_get_handle (instance), store, &saved, 0, bundle.features), LV2_STATE_SUCCESS);
+        auto store = [] (LV2_State_Handle handle, uint32_t, const void* value, size_t, uint32_t,
+                         uint32_t) {
+            *(juce::String*) handle = juce::CharPointer_UTF8 ((const char*) value);
+            return LV2_STATE_SUCCESS;
+        };
+        ASSERT_EQ (stateInterface->save (lilv_instance_get_handle (instance), store, &saved, 0,
+                                         bundle.features),
+                   LV2_STATE_SUCCESS);
         juce::MemoryBlock chunk;
         ASSERT_TRUE (chunk.fromBase64Encoding (saved)) << name;
-        const auto plugged = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
-        const auto file = juce::XmlDocument::parse (juce::File (VELTRANE_FACTORY_PRESETS).getChildFile (name + ".vtp"));
+        const auto plugged =
+            juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+        const auto file = juce::XmlDocument::parse (
+            juce::File (VELTRANE_FACTORY_PRESETS).getChildFile (name + ".vtp"));
         ASSERT_TRUE (plugged != nullptr && file != nullptr) << name;
         for (int a = 0; a < file->getNumAttributes(); ++a)
         {
@@ -141,7 +173,9 @@ TEST (Lv2Host, EveryFactoryPresetIsListedAndApplyingItSetsTheValuesOfItsFile)
             if (key == "PresetName")
                 EXPECT_EQ (plugged->getStringAttribute (key), file->getAttributeValue (a));
             else
-                EXPECT_EQ ((float) plugged->getDoubleAttribute (key), (float) file->getAttributeValue (a).getDoubleValue()) << name << " " << key;
+                EXPECT_EQ ((float) plugged->getDoubleAttribute (key),
+                           (float) file->getAttributeValue (a).getDoubleValue())
+                    << name << " " << key;
         }
     }
     lilv_nodes_free (presets);
@@ -149,7 +183,8 @@ TEST (Lv2Host, EveryFactoryPresetIsListedAndApplyingItSetsTheValuesOfItsFile)
     lilv_node_free (label);
     lilv_instance_free (instance);
 
-    for (const auto& file : juce::File (VELTRANE_FACTORY_PRESETS).findChildFiles (juce::File::findFiles, false, "*.vtp"))
+    for (const auto& file : juce::File (VELTRANE_FACTORY_PRESETS)
+                                .findChildFiles (juce::File::findFiles, false, "*.vtp"))
         expected.add (file.getFileNameWithoutExtension());
     listed.sort (false);
     expected.sort (false);

@@ -1,64 +1,65 @@
-// The shipped VST2 binary through dlopen and the bare VST 2.4 calling convention, as any host drives it. The
-// VST 2.4 numbers are written out rather than taken from the header folder the plug-in is built with.
+// The shipped VST2 binary as any host drives it: identity, queries, pins, texts, bypass, and
+// hostile documents in every role.
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include "RawVst2.h"
 
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <string>
+#include <memory>
+
+using namespace rawvst2;
 
 namespace
 {
-enum : VstInt32 { opOpen = 0, opClose = 1, opGetParamLabel = 6, opGetParamDisplay = 7, opGetParamName = 8,
-                  opSetSampleRate = 10, opSetChunk = 24, opProcessEvents = 25, opSetBlockSize = 11, opMainsChanged = 12, opString2Parameter = 27, opGetInputProperties = 33,
-                  opGetOutputProperties = 34, opGetPlugCategory = 35, opSetSpeakerArrangement = 42, opSetBypass = 44, opGetEffectName = 45,
-                  opGetVendorString = 47, opGetProductString = 48, opCanDo = 51, opGetTailSize = 52, opGetVstVersion = 58,
-                  opGetNumMidiInputs = 78, opGetNumMidiOutputs = 79 };
-enum { pinIsActive = 1, pinIsStereo = 2, pinUseSpeaker = 4 };
-struct PinProperties { char label[64]; VstInt32 flags, arrangementType; char shortLabel[8], future[48]; };
-struct SpeakerArrangement { VstInt32 type, numChannels; char speakers[8][112]; };
+enum
+{
+    pinIsActive = 1,
+    pinIsStereo = 2,
+    pinUseSpeaker = 4
+};
+struct PinProperties
+{
+    char label[64];
+    VstInt32 flags, arrangementType;
+    char shortLabel[8], future[48];
+};
+struct SpeakerArrangement
+{
+    VstInt32 type, numChannels;
+    char speakers[8][112];
+};
+
+VstIntPtr versionOnly (AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == hostVersion ? 2400 : 0;
+}
 
 class RawVst2 : public ::testing::Test
 {
 protected:
-    void SetUp() override { open(); }
+    void SetUp() override
+    {
+        open();
+        ASSERT_NE (effect, nullptr) << dlerror();
+    }
     void open()
     {
-        library = dlopen (VELTRANE_VST2_BINARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE (library, nullptr) << dlerror();
-        const auto main = reinterpret_cast<AEffect* (*) (AEffectDispatcherProc)> (dlsym (library, "VSTPluginMain"));
-        ASSERT_NE (main, nullptr);
-        effect = main ([] (AEffect*, int opcode, int, VstIntPtr, void*, float) -> VstIntPtr { return opcode == 1 ? 2400 : 0; });   // audioMasterVersion
-        ASSERT_NE (effect, nullptr);
-        dispatch (opOpen);
-        dispatch (opSetSampleRate, 0, 0, nullptr, 48000.0f);
-        dispatch (opSetBlockSize, 0, 64);
-        dispatch (opMainsChanged, 0, 1);
+        plugin = std::make_unique<Plugin> (versionOnly, 48000.0, 64);
+        effect = plugin->effect;
     }
-    void TearDown() override { close(); }
-    void close()
+    void close() { plugin.reset(); }
+    VstIntPtr dispatch (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                        void* ptr = nullptr, float opt = 0)
     {
-        if (effect != nullptr)
-            dispatch (opClose);
-        if (library != nullptr)
-            dlclose (library);
-        effect = nullptr;
-        library = nullptr;
+        return plugin->dispatch (opcode, index, value, ptr, opt);
     }
-    VstIntPtr dispatch (VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0) { return effect->dispatcher (effect, opcode, index, value, ptr, opt); }
-    std::string text (VstInt32 opcode, VstInt32 index = 0)
-    {
-        char buffer[256] = {};
-        dispatch (opcode, index, 0, buffer);
-        return buffer;
-    }
+    std::string text (VstInt32 opcode, VstInt32 index = 0) { return plugin->text (opcode, index); }
     PinProperties pin (VstInt32 opcode, int index)
     {
         PinProperties properties {};
@@ -76,10 +77,10 @@ protected:
         effect->processReplacing (effect, ins, outs, 64);
         return left[63];
     }
-    void* library = nullptr;
+    std::unique_ptr<Plugin> plugin;
     AEffect* effect = nullptr;
 };
-}
+} // namespace
 
 TEST_F (RawVst2, AnswersAHostsQueriesPinsAndArrangementsAsDocumented)
 {
@@ -91,39 +92,60 @@ TEST_F (RawVst2, AnswersAHostsQueriesPinsAndArrangementsAsDocumented)
     EXPECT_EQ (effect->initialDelay, 0);
     // Has an editor (1), replaces (16), program chunks (32); no synth (256), no "no sound in stop" (512).
     EXPECT_EQ (effect->flags & (1 | 16 | 32 | 256 | 512), 1 | 16 | 32);
-    EXPECT_EQ (text (opGetEffectName) + "|" + text (opGetProductString) + "|" + text (opGetVendorString), "Veltrane|Veltrane|Tarnwell_Audio");
+    EXPECT_EQ (text (opGetEffectName) + "|" + text (opGetProductString) + "|"
+                   + text (opGetVendorString),
+               "Veltrane|Veltrane|Tarnwell_Audio");
     // Two delays of 120 ms looping at 0.4 * 0.96 until an echo is 60 dB down.
     const auto tail = 2 * 0.12 * (1 + std::log (0.001) / std::log (0.384)) * 48000;
     EXPECT_NEAR ((double) dispatch (opGetTailSize), tail, 1.0);
-    for (auto [opcode, answer] : { std::pair (opGetPlugCategory, 1), { opGetVstVersion, 2400 }, { opGetNumMidiInputs, 16 }, { opGetNumMidiOutputs, 0 } })
+    for (auto [opcode, answer] : { std::pair (opGetPlugCategory, 1),
+                                   { opGetVstVersion, 2400 },
+                                   { opGetNumMidiInputs, 16 },
+                                   { opGetNumMidiOutputs, 0 } })
         EXPECT_EQ (dispatch (opcode), answer) << opcode;
-    for (auto [query, answer] : { std::pair ("receiveVstEvents", 1), { "receiveVstMidiEvent", 1 }, { "receiveVstTimeInfo", 1 }, { "bypass", 1 },
-                                  { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "openCloseAnyThread", -1 }, { "offline", 0 }, { "", 0 } })
+    for (auto [query, answer] : { std::pair ("receiveVstEvents", 1),
+                                  { "receiveVstMidiEvent", 1 },
+                                  { "receiveVstTimeInfo", 1 },
+                                  { "bypass", 1 },
+                                  { "sendVstEvents", -1 },
+                                  { "sendVstMidiEvent", -1 },
+                                  { "openCloseAnyThread", -1 },
+                                  { "offline", 0 },
+                                  { "", 0 } })
         EXPECT_EQ (dispatch (opCanDo, 0, 0, const_cast<char*> (query)), answer) << query;
     // Pins: one active stereo pair of speaker pins each way; any arrangement of one or two channels taken alike.
-    for (auto [opcode, bus] : { std::pair (opGetInputProperties, "Input L"), { opGetOutputProperties, "Output L" } })
+    for (auto [opcode, bus] :
+         { std::pair (opGetInputProperties, "Input L"), { opGetOutputProperties, "Output L" } })
     {
         EXPECT_EQ (pin (opcode, 0).flags, pinIsActive | pinUseSpeaker | pinIsStereo);
         EXPECT_EQ (pin (opcode, 1).flags, pinIsActive | pinUseSpeaker);
         EXPECT_EQ (pin (opcode, 2).flags, -1);
-        EXPECT_EQ (std::string (pin (opcode, 0).label), bus);   // JUCE's labels: bus and channel
+        EXPECT_EQ (std::string (pin (opcode, 0).label), bus); // JUCE's labels: bus and channel
     }
     // Mono 0, stereo 1, stereo surround 2 (two channels, not called stereo), user defined -2.
-    for (auto [inType, inChannels, outType, outChannels, accepted] : { std::tuple (0, 1, 0, 1, 1), { 1, 2, 1, 2, 1 }, { 1, 2, 0, 1, 0 },
-                                                                       { 2, 2, 2, 2, 1 }, { -2, 3, -2, 3, 0 }, { -2, 1, -2, 1, 1 } })
+    for (auto [inType, inChannels, outType, outChannels, accepted] : { std::tuple (0, 1, 0, 1, 1),
+                                                                       { 1, 2, 1, 2, 1 },
+                                                                       { 1, 2, 0, 1, 0 },
+                                                                       { 2, 2, 2, 2, 1 },
+                                                                       { -2, 3, -2, 3, 0 },
+                                                                       { -2, 1, -2, 1, 1 } })
     {
         SpeakerArrangement in { inType, inChannels, {} }, out { outType, outChannels, {} };
-        EXPECT_EQ (dispatch (opSetSpeakerArrangement, 0, (VstIntPtr) &in, &out), accepted) << inType << " " << inChannels << " " << outChannels;
+        EXPECT_EQ (dispatch (opSetSpeakerArrangement, 0, (VstIntPtr) &in, &out), accepted)
+            << inType << " " << inChannels << " " << outChannels;
     }
 }
 
 TEST_F (RawVst2, ParametersShowTheirTextsTextWithoutANumberChangesNothingAndBypassPassesTheInput)
 {
-    EXPECT_EQ (text (opGetParamName, 0) + " " + text (opGetParamDisplay, 0) + "|" + text (opGetParamLabel, 0), "Delay1Time 120.00 Ms|");
-    EXPECT_EQ (text (opGetParamName, 32) + " " + text (opGetParamDisplay, 32), "LFO2SyncedRate 1/4");
+    EXPECT_EQ (text (opGetParamName, 0) + " " + text (opGetParamDisplay, 0) + "|"
+                   + text (opGetParamLabel, 0),
+               "Delay1Time 120.00 Ms|");
+    EXPECT_EQ (text (opGetParamName, 32) + " " + text (opGetParamDisplay, 32),
+               "LFO2SyncedRate 1/4");
     effect->setParameter (effect, 14, 1.0f);
     EXPECT_EQ (text (opGetParamDisplay, 14), "Reverse Stereo Parallel");
-    effect->setParameter (effect, 1, 0.5f);   // Delay1Feedback, 50 %
+    effect->setParameter (effect, 1, 0.5f); // Delay1Feedback, 50 %
     for (auto* typed : { "garbage", "", "%", "-" })
     {
         dispatch (opString2Parameter, 1, 0, const_cast<char*> (typed));
@@ -144,26 +166,49 @@ TEST_F (RawVst2, ParametersShowTheirTextsTextWithoutANumberChangesNothingAndBypa
 // an instance opens: each is read or refused at once (a hang fails by ctest's timeout).
 TEST_F (RawVst2, HostileDocumentsAreReadOrRefusedAtOnceInEveryRole)
 {
-    const struct { const char* what; std::string body; bool read; } documents[] {
+    const struct
+    {
+        const char* what;
+        std::string body;
+        bool read;
+    } documents[] {
         { "instruction without target", "<a><?></a>?>x", false },
         { "the same one level deeper", "<a><b><?></b></a>?>x", false },
         { "after a comment", "<a><!-- c --><?></a>?>x", false },
         { "before a CDATA section", "<a><?></a>?><![CDATA[x]]>", false },
         { "instruction then text", "<a><?p?> <!-- c --><?q?>text</a>", true },
-        { "100,000 instructions", [] { std::string s; for (int i = 0; i < 100000; ++i) s += "<?p?>"; return s; }(), true },
-        { "nested beyond the cap", [] { std::string s; for (int i = 0; i < 40; ++i) s += "<a>"; return s; }(), false },
+        { "100,000 instructions",
+          [] {
+              std::string s;
+              for (int i = 0; i < 100000; ++i)
+                  s += "<?p?>";
+              return s;
+          }(),
+          true },
+        { "nested beyond the cap",
+          [] {
+              std::string s;
+              for (int i = 0; i < 40; ++i)
+                  s += "<a>";
+              return s;
+          }(),
+          false },
     };
     close();
     for (const auto& document : documents)
     {
-        const auto as = [&] (const std::string& tag) { return "<" + tag + " Delay1Time=\"0.9\">" + document.body + "</" + tag + ">"; };
+        const auto as = [&] (const std::string& tag) {
+            return "<" + tag + " Delay1Time=\"0.9\">" + document.body + "</" + tag + ">";
+        };
         const veltrane::tools::PrivateHome home;
         const auto folder = home.path() + "/.Tarnwell_Audio";
         std::filesystem::create_directories (folder + "/Presets/Veltrane");
         std::ofstream (folder + "/Veltrane.prefs") << as ("PROPERTIES");
         std::ofstream (folder + "/Presets/Veltrane/Hostile.vtp") << as ("VELTRANE_PRESET");
         open();
-        const float unchanged = effect->getParameter (effect, 0), expected = document.read ? 0.9f : unchanged;
+        ASSERT_NE (effect, nullptr);
+        const float unchanged = effect->getParameter (effect, 0),
+                    expected = document.read ? 0.9f : unchanged;
         const auto state = as ("VELTRANE_STATE");
         std::string chunk = "VC2!" + std::string (4, '\0') + state + '\0';
         const auto length = (VstInt32) state.size();
@@ -171,14 +216,7 @@ TEST_F (RawVst2, HostileDocumentsAreReadOrRefusedAtOnceInEveryRole)
         dispatch (opSetChunk, 0, (VstIntPtr) chunk.size(), chunk.data());
         EXPECT_EQ (effect->getParameter (effect, 0), expected) << document.what << " as a state";
         effect->setParameter (effect, 0, unchanged);
-        VstMidiEvent programChange {};
-        programChange.type = kVstMidiType;
-        programChange.byteSize = sizeof (VstMidiEvent);
-        programChange.midiData[0] = (char) 0xc0;
-        struct { VstInt32 numEvents; VstIntPtr reserved; VstEvent* events[1]; } events {};   // VstEvents with room
-        events.numEvents = 1;
-        events.events[0] = reinterpret_cast<VstEvent*> (&programChange);
-        dispatch (opProcessEvents, 0, 0, &events);
+        plugin->sendMidi ({ { 0, 0xc0, 0, 0 } });
         lastOfRamp();
         lastOfRamp();
         EXPECT_EQ (effect->getParameter (effect, 0), expected) << document.what << " as a preset";
