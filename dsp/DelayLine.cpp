@@ -66,7 +66,8 @@ namespace
 
     // interpolateOne for four consecutive samples, lane by lane the same operations; the delays
     // are clamped and above 4 samples. A steady delay reads neighbouring slots, loaded at once.
-    inline Float4 interpolateFour (const float* data, Float4 writePositions, Float4 delays, Float4 size) noexcept
+    inline Float4 interpolateFour (const float* data, Float4 writePositions, Float4 delays,
+                                   Float4 size) noexcept
     {
         auto p = writePositions - delays;
         p += select (p < splat (0.0f), size, splat (0.0f));
@@ -83,7 +84,8 @@ namespace
         else
         {
             current = Float4 { data[index[0]], data[index[1]], data[index[2]], data[index[3]] };
-            next = Float4 { data[index[0] + 1], data[index[1] + 1], data[index[2] + 1], data[index[3] + 1] };
+            next = Float4 { data[index[0] + 1], data[index[1] + 1], data[index[2] + 1],
+                            data[index[3] + 1] };
         }
 
         return current + (next - current) * fraction;
@@ -115,16 +117,31 @@ namespace
         bool steadyAllowsGroups;
 
         LineRun (float* buffer, int bufferLength, const float* d, const float* f)
-            : data (buffer), length (bufferLength), size (splat ((float) bufferLength)), delays (d), feedbacks (f),
+            : data (buffer),
+              length (bufferLength),
+              size (splat ((float) bufferLength)),
+              delays (d),
+              feedbacks (f),
               steadyDelay (clampDelays (splat (d[0]), size)),
               steadyGain (splat ((double) f[0] * DelayLine::maxLoopGain)),
-              steadyAllowsGroups (allTrue (steadyDelay > splat (4.0f))) {}
+              steadyAllowsGroups (allTrue (steadyDelay > splat (4.0f)))
+        {
+        }
 
-        Float4 delayFour (int j) const noexcept { return perSampleDelay ? clampDelays (load (delays + j), size) : steadyDelay; }
-        bool allowsGroup (Float4 d) const noexcept { return perSampleDelay ? allTrue (d > splat (4.0f)) : steadyAllowsGroups; }
+        Float4 delayFour (int j) const noexcept
+        {
+            return perSampleDelay ? clampDelays (load (delays + j), size) : steadyDelay;
+        }
+        bool allowsGroup (Float4 d) const noexcept
+        {
+            return perSampleDelay ? allTrue (d > splat (4.0f)) : steadyAllowsGroups;
+        }
 
         // What samples j to j + 3 read (to be written at writePositions), with d = delayFour (j).
-        Float4 readFour (Float4 writePositions, Float4 d) const noexcept { return interpolateFour (data, writePositions, d, size); }
+        Float4 readFour (Float4 writePositions, Float4 d) const noexcept
+        {
+            return interpolateFour (data, writePositions, d, size);
+        }
 
         // Writes samples j to j + 3 at w to w + 3, from what they read and their input.
         void writeFour (int j, int w, Float4 out, Float4 input) const noexcept
@@ -145,7 +162,9 @@ namespace
         float one (int j, int w, float input) const noexcept
         {
             const auto d = perSampleDelay ? clampDelays (splat (delays[j]), size) : steadyDelay;
-            const auto gain = perSampleFeedback ? splat ((double) feedbacks[j] * DelayLine::maxLoopGain) : steadyGain;
+            const auto gain = perSampleFeedback
+                                  ? splat ((double) feedbacks[j] * DelayLine::maxLoopGain)
+                                  : steadyGain;
             const auto out = interpolateOne (data, w, d[0], size[0]);
             data[w] = writtenFour (splat (out), splat (input), gain, gain)[0];
             return out;
@@ -198,29 +217,33 @@ namespace
 
         return w;
     }
-}
+} // namespace
 
-void DelayLine::process (const float* input, const float* delays, const float* feedbacks, float* output, int n) noexcept
+void DelayLine::process (const float* input, const float* delays, const float* feedbacks,
+                         float* output, int n) noexcept
 {
     if (n <= 0)
         return;
 
     withFlag (delays != nullptr, [&] (auto perSampleDelay) {
         withFlag (feedbacks != nullptr, [&] (auto perSampleFeedback) {
-            run<perSampleDelay, perSampleFeedback> (input, perSampleDelay ? delays : &baseDelaySamples,
-                                                    perSampleFeedback ? feedbacks : &baseFeedback, output, n);
+            run<perSampleDelay, perSampleFeedback> (
+                input, perSampleDelay ? delays : &baseDelaySamples,
+                perSampleFeedback ? feedbacks : &baseFeedback, output, n);
         });
     });
 }
 
 template <bool perSampleDelay, bool perSampleFeedback>
-void DelayLine::run (const float* input, const float* delays, const float* feedbacks, float* output, int n) noexcept
+void DelayLine::run (const float* input, const float* delays, const float* feedbacks, float* output,
+                     int n) noexcept
 {
-    const LineRun<perSampleDelay, perSampleFeedback> line (buffer.data(), length, delays, feedbacks);
+    const LineRun<perSampleDelay, perSampleFeedback> line (buffer.data(), length, delays,
+                                                           feedbacks);
 
-    writeIndex = runSamples (length, writeIndex, n,
-        [&] (int j, int w, Float4 writePositions)
-        {
+    writeIndex = runSamples (
+        length, writeIndex, n,
+        [&] (int j, int w, Float4 writePositions) {
             const auto d = line.delayFour (j);
 
             if (! line.allowsGroup (d))
@@ -231,24 +254,27 @@ void DelayLine::run (const float* input, const float* delays, const float* feedb
             store (output + j, out);
             return true;
         },
-        [&] (int j, int w) { output[j] = line.one (j, w, input[j]); },
-        [&] { line.mirror(); });
+        [&] (int j, int w) { output[j] = line.one (j, w, input[j]); }, [&] { line.mirror(); });
 }
 
 void DelayLine::processPair (DelayLine& first, DelayLine& second, bool chained, const float* input,
-                             const float* firstDelays, const float* firstFeedbacks, float* firstOutput,
-                             const float* secondDelays, const float* secondFeedbacks, float* secondOutput, int n) noexcept
+                             const float* firstDelays, const float* firstFeedbacks,
+                             float* firstOutput, const float* secondDelays,
+                             const float* secondFeedbacks, float* secondOutput, int n) noexcept
 {
     if (n <= 0)
         return;
 
-    const auto steadyDelayWithFeedbacks = (firstDelays == nullptr && firstFeedbacks != nullptr)
-                                       || (secondDelays == nullptr && secondFeedbacks != nullptr);
+    const auto steadyDelayWithFeedbacks =
+        (firstDelays == nullptr && firstFeedbacks != nullptr)
+        || (secondDelays == nullptr && secondFeedbacks != nullptr);
 
-    if (first.length != second.length || first.writeIndex != second.writeIndex || steadyDelayWithFeedbacks)
+    if (first.length != second.length || first.writeIndex != second.writeIndex
+        || steadyDelayWithFeedbacks)
     {
         first.process (input, firstDelays, firstFeedbacks, firstOutput, n);
-        second.process (chained ? firstOutput : input, secondDelays, secondFeedbacks, secondOutput, n);
+        second.process (chained ? firstOutput : input, secondDelays, secondFeedbacks, secondOutput,
+                        n);
         return;
     }
 
@@ -258,11 +284,18 @@ void DelayLine::processPair (DelayLine& first, DelayLine& second, bool chained, 
             withFlag (secondDelays != nullptr, [&] (auto secondDelaysPerSample) {
                 withFlag (secondFeedbacks != nullptr, [&] (auto secondFeedbacksPerSample) {
                     withFlag (chained, [&] (auto chain) {
-                        if constexpr ((firstDelaysPerSample || ! firstFeedbacksPerSample) && (secondDelaysPerSample || ! secondFeedbacksPerSample))
-                            runPair<LineRun<firstDelaysPerSample, firstFeedbacksPerSample>, LineRun<secondDelaysPerSample, secondFeedbacksPerSample>, chain> (
+                        if constexpr ((firstDelaysPerSample || ! firstFeedbacksPerSample)
+                                      && (secondDelaysPerSample || ! secondFeedbacksPerSample))
+                            runPair<LineRun<firstDelaysPerSample, firstFeedbacksPerSample>,
+                                    LineRun<secondDelaysPerSample, secondFeedbacksPerSample>,
+                                    chain> (
                                 first, second, input,
-                                firstDelaysPerSample ? firstDelays : &first.baseDelaySamples, firstFeedbacksPerSample ? firstFeedbacks : &first.baseFeedback, firstOutput,
-                                secondDelaysPerSample ? secondDelays : &second.baseDelaySamples, secondFeedbacksPerSample ? secondFeedbacks : &second.baseFeedback, secondOutput, n);
+                                firstDelaysPerSample ? firstDelays : &first.baseDelaySamples,
+                                firstFeedbacksPerSample ? firstFeedbacks : &first.baseFeedback,
+                                firstOutput,
+                                secondDelaysPerSample ? secondDelays : &second.baseDelaySamples,
+                                secondFeedbacksPerSample ? secondFeedbacks : &second.baseFeedback,
+                                secondOutput, n);
                     });
                 });
             });
@@ -275,14 +308,15 @@ void DelayLine::processPair (DelayLine& first, DelayLine& second, bool chained, 
 template <typename FirstRun, typename SecondRun, bool chained>
 void DelayLine::runPair (DelayLine& first, DelayLine& second, const float* input,
                          const float* firstDelays, const float* firstFeedbacks, float* firstOutput,
-                         const float* secondDelays, const float* secondFeedbacks, float* secondOutput, int n) noexcept
+                         const float* secondDelays, const float* secondFeedbacks,
+                         float* secondOutput, int n) noexcept
 {
     const FirstRun lineA (first.buffer.data(), first.length, firstDelays, firstFeedbacks);
     const SecondRun lineB (second.buffer.data(), first.length, secondDelays, secondFeedbacks);
 
-    first.writeIndex = second.writeIndex = runSamples (first.length, first.writeIndex, n,
-        [&] (int j, int w, Float4 writePositions)
-        {
+    first.writeIndex = second.writeIndex = runSamples (
+        first.length, first.writeIndex, n,
+        [&] (int j, int w, Float4 writePositions) {
             const auto dA = lineA.delayFour (j);
             const auto dB = lineB.delayFour (j);
 
@@ -298,14 +332,12 @@ void DelayLine::runPair (DelayLine& first, DelayLine& second, const float* input
             store (secondOutput + j, outB);
             return true;
         },
-        [&] (int j, int w)
-        {
+        [&] (int j, int w) {
             const auto outA = lineA.one (j, w, input[j]);
             firstOutput[j] = outA;
             secondOutput[j] = lineB.one (j, w, chained ? outA : input[j]);
         },
-        [&]
-        {
+        [&] {
             lineA.mirror();
             lineB.mirror();
         });

@@ -68,28 +68,33 @@ public:
     // feedbacks[j]; a null delays or feedbacks uses the base delay or base feedback for every
     // sample. The delay is kept within [0, length] so that the line never reads outside its
     // buffer.
-    void process (const float* input, const float* delays, const float* feedbacks, float* output, int n) noexcept;
+    void process (const float* input, const float* delays, const float* feedbacks, float* output,
+                  int n) noexcept;
 
     // Both lines of a channel over the same n samples, exactly as first.process and then
     // second.process would run them sample by sample: the first line takes input; the second
     // takes input too, or, chained, the first's output of the same sample. The lines share
     // their write position (they are resized, cleared and run together), and run side by side.
     static void processPair (DelayLine& first, DelayLine& second, bool chained, const float* input,
-                             const float* firstDelays, const float* firstFeedbacks, float* firstOutput,
-                             const float* secondDelays, const float* secondFeedbacks, float* secondOutput, int n) noexcept;
+                             const float* firstDelays, const float* firstFeedbacks,
+                             float* firstOutput, const float* secondDelays,
+                             const float* secondFeedbacks, float* secondOutput, int n) noexcept;
 
 private:
     template <bool perSampleDelay, bool perSampleFeedback>
-    void run (const float* input, const float* delays, const float* feedbacks, float* output, int n) noexcept;
+    void run (const float* input, const float* delays, const float* feedbacks, float* output,
+              int n) noexcept;
 
     template <typename FirstRun, typename SecondRun, bool chained>
     static void runPair (DelayLine& first, DelayLine& second, const float* input,
                          const float* firstDelays, const float* firstFeedbacks, float* firstOutput,
-                         const float* secondDelays, const float* secondFeedbacks, float* secondOutput, int n) noexcept;
+                         const float* secondDelays, const float* secondFeedbacks,
+                         float* secondOutput, int n) noexcept;
 
     int length = initialLength;
     double sampleRate;
-    std::vector<float> buffer; // length + 1 entries: the last mirrors the first for the interpolation
+    std::vector<float>
+        buffer; // length + 1 entries: the last mirrors the first for the interpolation
     int writeIndex = 0;
     float baseDelaySamples;
     float baseFeedback = 0.0f;

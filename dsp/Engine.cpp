@@ -23,12 +23,18 @@ namespace
     }
 
     // How the wet signal of one channel is formed from the two gained delay outputs.
-    enum WetKind { bothDelays, delay1Only, delay2Only };
+    enum WetKind
+    {
+        bothDelays,
+        delay1Only,
+        delay2Only
+    };
 
     WetKind wetKindFor (MixMode mode, int channel) noexcept
     {
         switch (mode)
         {
+            // clang-format off
             case MixMode::parallel:              return bothDelays;
             case MixMode::chain:                 return delay2Only;
             case MixMode::reverseChain:          return delay1Only;
@@ -36,13 +42,17 @@ namespace
             case MixMode::solo2:                 return delay2Only;
             case MixMode::stereoParallel:        return channel == 0 ? delay1Only : delay2Only;
             case MixMode::reverseStereoParallel: return channel == 0 ? delay2Only : delay1Only;
+                // clang-format on
         }
 
         return bothDelays;
     }
-}
+} // namespace
 
-Engine::Engine (uint64_t seed) : Engine (lfoSeedsFrom (seed)) {}
+Engine::Engine (uint64_t seed)
+    : Engine (lfoSeedsFrom (seed))
+{
+}
 
 Engine::Engine (const std::array<int64_t, 4>& lfoSeeds)
     : channels { Channel (lfoSeeds[0], lfoSeeds[1]), Channel (lfoSeeds[2], lfoSeeds[3]) }
@@ -51,7 +61,8 @@ Engine::Engine (const std::array<int64_t, 4>& lfoSeeds)
 
 void Engine::prepare (double newSampleRate)
 {
-    const auto usable = std::isfinite (newSampleRate) && newSampleRate >= minSampleRate && newSampleRate <= maxSampleRate;
+    const auto usable = std::isfinite (newSampleRate) && newSampleRate >= minSampleRate
+                        && newSampleRate <= maxSampleRate;
 
     if (usable && newSampleRate != sampleRate)
     {
@@ -89,6 +100,7 @@ Engine::Modulation Engine::modulationFor (int sourceIndex, float depth) noexcept
 
     switch ((ModSource) sourceIndex)
     {
+        // clang-format off
         case ModSource::envelope1:        m.source = 0; break;
         case ModSource::reverseEnvelope1: m.source = 0; m.sign = -1.0f; break;
         case ModSource::envelope2:        m.source = 1; break;
@@ -97,6 +109,7 @@ Engine::Modulation Engine::modulationFor (int sourceIndex, float depth) noexcept
         case ModSource::lfo2:             m.source = 3; break;
         case ModSource::none:
         default:                          return m;
+            // clang-format on
     }
 
     m.depth = depth;
@@ -122,7 +135,8 @@ void Engine::beginBlock (const EngineSettings& settings, int numChannelsInBlock,
         auto& glide = glides[d];
         const auto target = settings.delay[d].timeMs;
         const auto distance = target - glide.smoothed;
-        glide.step = (float) ((double) distance / (stepsInBlock >= 2.0 * glideSteps ? stepsInBlock : glideSteps));
+        glide.step = (float) ((double) distance
+                              / (stepsInBlock >= 2.0 * glideSteps ? stepsInBlock : glideSteps));
 
         // In single precision the approach stalls short of the target once a step drops below
         // half a unit in the last place of the smoothed time (0.04 ms short of 120 ms, 0.7 ms
@@ -151,18 +165,23 @@ void Engine::beginBlock (const EngineSettings& settings, int numChannelsInBlock,
                 glideCursor[1][d] += glide.step;
         }
 
-        timeModulation[d] = modulationFor (settings.delay[d].timeModSource, settings.delay[d].timeModDepth);
-        feedbackModulation[d] = modulationFor (settings.delay[d].feedbackModSource, settings.delay[d].feedbackModDepth);
+        timeModulation[d] =
+            modulationFor (settings.delay[d].timeModSource, settings.delay[d].timeModDepth);
+        feedbackModulation[d] =
+            modulationFor (settings.delay[d].feedbackModSource, settings.delay[d].feedbackModDepth);
         gain[d] = settings.delay[d].gain;
         sensitivity[d] = settings.envelope[d].sensitivity;
     }
 
     readsLfos = timeModulation[0].source >= 2 || timeModulation[1].source >= 2 // the LFO lanes
-             || feedbackModulation[0].source >= 2 || feedbackModulation[1].source >= 2;
+                || feedbackModulation[0].source >= 2 || feedbackModulation[1].source >= 2;
 
-    mixMode = settings.mixMode >= 0 && settings.mixMode <= (int) MixMode::reverseStereoParallel ? settings.mixMode : 0;
+    mixMode = settings.mixMode >= 0 && settings.mixMode <= (int) MixMode::reverseStereoParallel
+                  ? settings.mixMode
+                  : 0;
     outputStage.balance = settings.dryWet;
-    outputStage.shaper = settings.shaper >= 0 && settings.shaper <= (int) Shaper::dirt ? settings.shaper : 0;
+    outputStage.shaper =
+        settings.shaper >= 0 && settings.shaper <= (int) Shaper::dirt ? settings.shaper : 0;
     outputStage.amount = settings.shaperAmount;
 
     for (auto& channel : channels)
@@ -171,7 +190,8 @@ void Engine::beginBlock (const EngineSettings& settings, int numChannelsInBlock,
             channel.delay[d].setBaseFeedback (settings.delay[d].feedback);
 
         for (int e = 0; e < 2; ++e)
-            channel.envelope[e].setTimes (settings.envelope[e].attackMs, settings.envelope[e].releaseMs);
+            channel.envelope[e].setTimes (settings.envelope[e].attackMs,
+                                          settings.envelope[e].releaseMs);
 
         for (int l = 0; l < 2; ++l)
         {
@@ -243,15 +263,18 @@ void Engine::runSources (int n) noexcept
 {
     using namespace simd;
     auto& f = channels;
-    auto lanesOf = [&f] (auto getter)
-    {
-        return Float4 { getter (f[0].envelope[0]), getter (f[0].envelope[1]), getter (f[1].envelope[0]), getter (f[1].envelope[1]) };
+    auto lanesOf = [&f] (auto getter) {
+        return Float4 { getter (f[0].envelope[0]), getter (f[0].envelope[1]),
+                        getter (f[1].envelope[0]), getter (f[1].envelope[1]) };
     };
 
     const auto attackGain = lanesOf ([] (const EnvelopeFollower& e) { return e.getAttackGain(); });
-    const auto attackCoefficient = lanesOf ([] (const EnvelopeFollower& e) { return e.getAttackCoefficient(); });
-    const auto releaseGain = lanesOf ([] (const EnvelopeFollower& e) { return e.getReleaseGain(); });
-    const auto releaseCoefficient = lanesOf ([] (const EnvelopeFollower& e) { return e.getReleaseCoefficient(); });
+    const auto attackCoefficient =
+        lanesOf ([] (const EnvelopeFollower& e) { return e.getAttackCoefficient(); });
+    const auto releaseGain =
+        lanesOf ([] (const EnvelopeFollower& e) { return e.getReleaseGain(); });
+    const auto releaseCoefficient =
+        lanesOf ([] (const EnvelopeFollower& e) { return e.getReleaseCoefficient(); });
     const Float4 sensitivities { sensitivity[0], sensitivity[1], sensitivity[0], sensitivity[1] };
     auto envelope = lanesOf ([] (const EnvelopeFollower& e) { return e.getEnvelope(); });
 
@@ -271,21 +294,25 @@ void Engine::runSources (int n) noexcept
         table[k] = lfo[k]->getTable (holding ? Lfo::sampleAndHold : lfo[k]->getWave()).data();
     }
 
-    float cursor[numChannels][2] = { { glideCursor[0][0], glideCursor[0][1] }, { glideCursor[1][0], glideCursor[1][1] } };
+    float cursor[numChannels][2] = { { glideCursor[0][0], glideCursor[0][1] },
+                                     { glideCursor[1][0], glideCursor[1][1] } };
     const float step[2] = { glides[0].step, glides[1].step };
     const float* const x0 = scratch.input[0];
     const float* const x1 = scratch.input[inUse - 1];
 
     for (int j = 0; j < n; ++j)
     {
-        const auto magnitude = EnvelopeFollower::magnitude (sensitivities * Float4 { x0[j], x0[j], x1[j], x1[j] });
-        envelope = EnvelopeFollower::follow (magnitude, envelope, attackGain, attackCoefficient, releaseGain, releaseCoefficient);
+        const auto magnitude =
+            EnvelopeFollower::magnitude (sensitivities * Float4 { x0[j], x0[j], x1[j], x1[j] });
+        envelope = EnvelopeFollower::follow (magnitude, envelope, attackGain, attackCoefficient,
+                                             releaseGain, releaseCoefficient);
         store (scratch.envelopes + 4 * j, envelope);
 
         const auto index = Lfo::tick<anyHolding> (lfoLanes);
 
         if constexpr (lfosRead)
-            store (scratch.lfos + 4 * j, Float4 { table[0][index[0]], table[1][index[1]], table[2][index[2]], table[3][index[3]] });
+            store (scratch.lfos + 4 * j, Float4 { table[0][index[0]], table[1][index[1]],
+                                                  table[2][index[2]], table[3][index[3]] });
 
         if constexpr (moving)
         {
@@ -327,8 +354,7 @@ void Engine::runOutput (float* samples, const float* dry, int n) const noexcept
     const auto dirtDrive = OutputStage::dirtDrive (outputStage.amount);
     const auto stage = outputStage;
 
-    auto outputOf = [&] (Float4 out1, Float4 out2, Float4 x)
-    {
+    auto outputOf = [&] (Float4 out1, Float4 out2, Float4 x) {
         Float4 wet;
 
         if constexpr (wetKind == bothDelays)
@@ -355,7 +381,8 @@ void Engine::runOutput (float* samples, const float* dry, int n) const noexcept
     int j = 0;
 
     for (; j + 4 <= n; j += 4)
-        simd::store (samples + j, outputOf (simd::load (out1 + j), simd::load (out2 + j), simd::load (dry + j)));
+        simd::store (samples + j,
+                     outputOf (simd::load (out1 + j), simd::load (out2 + j), simd::load (dry + j)));
 
     if (j < n) // the last one to three samples, padded to four lanes
     {
@@ -381,12 +408,15 @@ void Engine::processChunk (float* const* samples, int offset, int n) noexcept
 
     // Only a modulation needs the LFOs' values; their phases move regardless, and
     // "Sample & Hold" keeps counting its cycles.
-    const auto anyHolding = channels[0].lfo[0].getWave() == Lfo::sampleAndHold || channels[0].lfo[1].getWave() == Lfo::sampleAndHold;
+    const auto anyHolding = channels[0].lfo[0].getWave() == Lfo::sampleAndHold
+                            || channels[0].lfo[1].getWave() == Lfo::sampleAndHold;
 
     withChoice<2> (channelsInUse - 1, [&] (auto inUseLess1) {
         withFlag (readsLfos, [&] (auto lfosRead) {
             withFlag (gliding, [&] (auto moving) {
-                withFlag (anyHolding, [&] (auto holding) { runSources<inUseLess1 + 1, lfosRead, moving, holding> (n); });
+                withFlag (anyHolding, [&] (auto holding) {
+                    runSources<inUseLess1 + 1, lfosRead, moving, holding> (n);
+                });
             });
         });
     });
@@ -415,7 +445,9 @@ void Engine::processChannel (int c, float* samples, int n) noexcept
 
         // Four samples at a time (the scratch arrays are whole groups of four long); a
         // source's lane holds one float in every four.
-        auto laneOf = [] (const float* lane, int j) { return simd::Float4 { lane[4 * j], lane[4 * j + 4], lane[4 * j + 8], lane[4 * j + 12] }; };
+        auto laneOf = [] (const float* lane, int j) {
+            return simd::Float4 { lane[4 * j], lane[4 * j + 4], lane[4 * j + 8], lane[4 * j + 12] };
+        };
 
         if (const auto& mod = timeModulation[d]; mod.source >= 0)
         {
@@ -426,7 +458,8 @@ void Engine::processChannel (int c, float* samples, int n) noexcept
             for (int j = 0; j < n; j += 4)
             {
                 const auto b = base != nullptr ? simd::load (base + j) : steadyBase;
-                simd::store (modulated + j, line.modulatedDelay (b, mod.depth, laneOf (source, j) * mod.sign));
+                simd::store (modulated + j,
+                             line.modulatedDelay (b, mod.depth, laneOf (source, j) * mod.sign));
             }
 
             delays[d] = modulated;
@@ -463,13 +496,15 @@ void Engine::processChannel (int c, float* samples, int n) noexcept
     float* const out2 = scratch.output[1];
 
     if ((MixMode) mixMode == MixMode::reverseChain)
-        DelayLine::processPair (line2, line1, true, input, delays[1], feedbacks[1], out2, delays[0], feedbacks[0], out1, n);
+        DelayLine::processPair (line2, line1, true, input, delays[1], feedbacks[1], out2, delays[0],
+                                feedbacks[0], out1, n);
     else
-        DelayLine::processPair (line1, line2, (MixMode) mixMode == MixMode::chain, input,
-                                delays[0], feedbacks[0], out1, delays[1], feedbacks[1], out2, n);
+        DelayLine::processPair (line1, line2, (MixMode) mixMode == MixMode::chain, input, delays[0],
+                                feedbacks[0], out1, delays[1], feedbacks[1], out2, n);
 
     withChoice<3> (wetKindFor ((MixMode) mixMode, c), [&] (auto wetKind) {
-        withChoice<4> (outputStage.shaper, [&] (auto shaper) { runOutput<wetKind, shaper> (samples, input, n); });
+        withChoice<4> (outputStage.shaper,
+                       [&] (auto shaper) { runOutput<wetKind, shaper> (samples, input, n); });
     });
 }
 } // namespace veltrane

@@ -14,28 +14,28 @@ namespace veltrane
 // What the engine reads of the parameters, taken once at the start of every block.
 struct DelaySettings
 {
-    float timeMs = 120.0f;          // target time, 1..2000
-    float feedback = 0.4f;          // factor 0..1
-    float timeModDepth = 0.0f;      // 0..1
-    int timeModSource = 0;          // ModSource index
-    float feedbackModDepth = 0.0f;  // 0..1
-    int feedbackModSource = 0;      // ModSource index
-    float gain = 1.0f;              // amplitude
+    float timeMs = 120.0f;         // target time, 1..2000
+    float feedback = 0.4f;         // factor 0..1
+    float timeModDepth = 0.0f;     // 0..1
+    int timeModSource = 0;         // ModSource index
+    float feedbackModDepth = 0.0f; // 0..1
+    int feedbackModSource = 0;     // ModSource index
+    float gain = 1.0f;             // amplitude
 };
 
 struct EnvelopeSettings
 {
-    float sensitivity = 1.0f;       // amplitude applied to the input
-    float attackMs = 1.0f;          // 0..12
-    float releaseMs = 2.0f;         // 0..12
+    float sensitivity = 1.0f; // amplitude applied to the input
+    float attackMs = 1.0f;    // 0..12
+    float releaseMs = 2.0f;   // 0..12
 };
 
 struct LfoSettings
 {
     int wave = Lfo::sine;
-    float rateHz = 1.0f;            // free rate, 0..40
+    float rateHz = 1.0f; // free rate, 0..40
     bool sync = false;
-    int syncedRate = 6;             // division index 0..17 ("1/4" = 6)
+    int syncedRate = 6; // division index 0..17 ("1/4" = 6)
 };
 
 struct EngineSettings
@@ -43,15 +43,24 @@ struct EngineSettings
     DelaySettings delay[2];
     EnvelopeSettings envelope[2];
     LfoSettings lfo[2];
-    int mixMode = 0;                // MixMode index
-    float dryWet = 1.0f;            // 0 = dry, 1 = wet
-    int shaper = 0;                 // Shaper index
-    float shaperAmount = 0.0f;      // 0..1
-    float tempoBpm = 120.0f;        // host tempo; 0 freezes synced LFOs
+    int mixMode = 0;           // MixMode index
+    float dryWet = 1.0f;       // 0 = dry, 1 = wet
+    int shaper = 0;            // Shaper index
+    float shaperAmount = 0.0f; // 0..1
+    float tempoBpm = 120.0f;   // host tempo; 0 freezes synced LFOs
 };
 
 // Index of the modulation-source choice list.
-enum class ModSource { none, envelope1, reverseEnvelope1, envelope2, reverseEnvelope2, lfo1, lfo2 };
+enum class ModSource
+{
+    none,
+    envelope1,
+    reverseEnvelope1,
+    envelope2,
+    reverseEnvelope2,
+    lfo1,
+    lfo2
+};
 
 // The whole signal path of the effect: for each of two channels (always two, whatever the
 // host's layout) a delay line per delay, an envelope follower per follower and an LFO per LFO,
@@ -97,7 +106,10 @@ public:
 private:
     struct Channel
     {
-        Channel (int64_t lfo1Seed, int64_t lfo2Seed) : lfo { Lfo (lfo1Seed), Lfo (lfo2Seed) } {}
+        Channel (int64_t lfo1Seed, int64_t lfo2Seed)
+            : lfo { Lfo (lfo1Seed), Lfo (lfo2Seed) }
+        {
+        }
 
         DelayLine delay[2];
         EnvelopeFollower envelope[2];
@@ -154,7 +166,7 @@ private:
     float denormalOffset = 1.0e-25f; // added to every input sample, sign flipped every block
     Glide glides[2] = { { 120.0f, 0.0f }, { 220.0f, 0.0f } };
     float glideCursor[numChannels][2] = {}; // each channel's own smoothed times within the block
-    bool gliding = false;                   // true while a smoothed time still moves within the block
+    bool gliding = false; // true while a smoothed time still moves within the block
 
     // Per-block settings.
     int channelsInUse = 2;

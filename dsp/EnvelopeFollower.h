@@ -31,12 +31,16 @@ public:
     void reset() noexcept { envelope = 0.0f; }
 
     // |input|, with inf and NaN counted as silence so that they cannot stick in the state.
-    static simd::Float4 magnitude (simd::Float4 input) noexcept { return simd::finiteOr (simd::abs (input), simd::splat (0.0f)); }
+    static simd::Float4 magnitude (simd::Float4 input) noexcept
+    {
+        return simd::finiteOr (simd::abs (input), simd::splat (0.0f));
+    }
 
     // One step: both candidates are formed before the comparison picks one, which keeps the
     // comparison off the sample-to-sample dependency chain; equality counts as falling.
-    static simd::Float4 follow (simd::Float4 a, simd::Float4 previous, simd::Float4 attackGain, simd::Float4 attackCoefficient,
-                                simd::Float4 releaseGain, simd::Float4 releaseCoefficient) noexcept
+    static simd::Float4 follow (simd::Float4 a, simd::Float4 previous, simd::Float4 attackGain,
+                                simd::Float4 attackCoefficient, simd::Float4 releaseGain,
+                                simd::Float4 releaseCoefficient) noexcept
     {
         const auto rising = attackGain * a + attackCoefficient * previous;
         const auto falling = releaseGain * a + releaseCoefficient * previous;

@@ -37,9 +37,10 @@ void Lfo::setSyncedFrequency (float tempoBpm, int division) noexcept
 {
     // Length of each division in bars, from "8 Bars" (0) to "1/128D" (17); every dotted
     // division (odd index from 5 on) shares the length of the plain one before it.
-    static constexpr float bars[] = { 8.0f, 4.0f, 2.0f, 1.0f,
-                                      0.5f, 0.5f, 0.25f, 0.25f, 0.125f, 0.125f, 0.0625f, 0.0625f,
-                                      0.03125f, 0.03125f, 0.015625f, 0.015625f, 0.0078125f, 0.0078125f };
+    static constexpr float bars[] = { 8.0f,      4.0f,       2.0f,      1.0f,     0.5f,
+                                      0.5f,      0.25f,      0.25f,     0.125f,   0.125f,
+                                      0.0625f,   0.0625f,    0.03125f,  0.03125f, 0.015625f,
+                                      0.015625f, 0.0078125f, 0.0078125f };
 
     if (division < 0 || division > 17)
         return;

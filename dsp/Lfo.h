@@ -18,7 +18,15 @@ public:
     static constexpr int tableSize = 1024;
     static constexpr int numWaves = 6;
 
-    enum Wave { sine, square, sawUp, sawDown, triangle, sampleAndHold };
+    enum Wave
+    {
+        sine,
+        square,
+        sawUp,
+        sawDown,
+        triangle,
+        sampleAndHold
+    };
 
     // The part of the oscillator that moves every sample, apart from the tables so that a
     // caller running several oscillators in one loop can keep it in a local copy.
@@ -27,7 +35,7 @@ public:
         float phase = 0.0f;          // position in table points, [0, tableSize)
         float phaseIncrement = 0.0f; // table points per sample, [0, tableSize)
         int lastIndex = tableSize - 1;
-        int holdIndex = 0;           // entry of the random table that "Sample & Hold" outputs
+        int holdIndex = 0; // entry of the random table that "Sample & Hold" outputs
     };
 
     // seed: the state of the generator that fills the "Sample & Hold" table (see SeededRandom).
@@ -36,9 +44,10 @@ public:
     void setSampleRate (double newSampleRate) noexcept { sampleRate = newSampleRate; }
 
     // Per-block settings, in this order: wave, frequency (free or synced), then the increment.
-    void setWave (int newWave) noexcept;               // ignores values outside 0..5
+    void setWave (int newWave) noexcept; // ignores values outside 0..5
     void setFrequency (float newFrequencyHz) noexcept { frequency = newFrequencyHz; }
-    void setSyncedFrequency (float tempoBpm, int division) noexcept; // ignores divisions outside 0..17
+    void setSyncedFrequency (float tempoBpm,
+                             int division) noexcept; // ignores divisions outside 0..17
     void updateIncrement() noexcept;
 
     // MIDI note restart: the cycle and the "Sample & Hold" walk begin again.
@@ -76,7 +85,10 @@ public:
     Motion& getMotion() noexcept { return motion; }
     const Motion& getMotion() const noexcept { return motion; }
     int getWave() const noexcept { return wave; }
-    const std::array<float, tableSize>& getTable (int waveIndex) const noexcept { return tables[(size_t) waveIndex]; }
+    const std::array<float, tableSize>& getTable (int waveIndex) const noexcept
+    {
+        return tables[(size_t) waveIndex];
+    }
 
 private:
     double sampleRate = 44100.0;

@@ -8,21 +8,39 @@ namespace veltrane
 {
 
 // Indices of the "Waveshaper" choice list.
-enum class Shaper { dry, softClipper, hardClipper, dirt };
+enum class Shaper
+{
+    dry,
+    softClipper,
+    hardClipper,
+    dirt
+};
 
 // Index of the "MixMode" choice list.
-enum class MixMode { parallel, chain, reverseChain, solo1, solo2, stereoParallel, reverseStereoParallel };
+enum class MixMode
+{
+    parallel,
+    chain,
+    reverseChain,
+    solo1,
+    solo2,
+    stereoParallel,
+    reverseStereoParallel
+};
 
 // The last stage of every output sample: the wet signal blended with the dry input, then
 // shaped. There is no limiter after it. Single precision throughout.
 struct OutputStage
 {
-    float balance = 1.0f;     // DryWet, 0 = dry only, 1 = wet only
-    int shaper = 0;           // Shaper index
-    float amount = 0.0f;      // WaveshaperAmount, the drive, 0..1
+    float balance = 1.0f; // DryWet, 0 = dry only, 1 = wet only
+    int shaper = 0;       // Shaper index
+    float amount = 0.0f;  // WaveshaperAmount, the drive, 0..1
 
     // Four samples at once, each lane through the operations of one sample.
-    simd::Float4 blend (simd::Float4 wet, simd::Float4 dry) const noexcept { return wet * balance + (1.0f - balance) * dry; }
+    simd::Float4 blend (simd::Float4 wet, simd::Float4 dry) const noexcept
+    {
+        return wet * balance + (1.0f - balance) * dry;
+    }
 
     // "Soft Clipper" is a cubic, not a saturator: it peaks at sqrt(2) and folds over beyond sqrt(6).
     static simd::Float4 softClip (simd::Float4 v) noexcept { return v - v * v * v / 6.0f; }
@@ -32,7 +50,8 @@ struct OutputStage
 
     static simd::Float4 hardClip (simd::Float4 v, float drive) noexcept
     {
-        return simd::Float4 { hardClip (v[0], drive), hardClip (v[1], drive), hardClip (v[2], drive), hardClip (v[3], drive) };
+        return simd::Float4 { hardClip (v[0], drive), hardClip (v[1], drive),
+                              hardClip (v[2], drive), hardClip (v[3], drive) };
     }
     static float hardClipDrive (float amount) noexcept { return 1.0f + 9.0f * amount; }
 
@@ -49,7 +68,8 @@ struct OutputStage
         using namespace simd;
         const auto t = v * drive;
         const auto u = t / sqrt (t * t + 1.0f);
-        const auto s = toFloat (sinOfUnitRange (lowToDouble (u)), sinOfUnitRange (highToDouble (u)));
+        const auto s =
+            toFloat (sinOfUnitRange (lowToDouble (u)), sinOfUnitRange (highToDouble (u)));
         return toFloat (tanhOfUnitRange (lowToDouble (s)), tanhOfUnitRange (highToDouble (s)));
     }
 

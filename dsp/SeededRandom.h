@@ -12,7 +12,10 @@ namespace veltrane
 class SeededRandom
 {
 public:
-    explicit SeededRandom (int64_t initialSeed) noexcept : seed (initialSeed) {}
+    explicit SeededRandom (int64_t initialSeed) noexcept
+        : seed (initialSeed)
+    {
+    }
 
     // 32 random bits: seed = (seed * 25214903917 + 11) mod 2^48, result = seed >> 16.
     uint32_t nextBits() noexcept
@@ -24,10 +27,7 @@ public:
     // The 32 bits as a float times 2^-32: uniform over [0, 1], where the top 128 of the 2^32
     // draws round to exactly 1.0 (juce::Random::nextFloat moves those just below 1). Kept,
     // so that a choice parameter drawn by Randomize can land on its last entry.
-    float nextFloat() noexcept
-    {
-        return (float) nextBits() * 2.3283064e-10f;
-    }
+    float nextFloat() noexcept { return (float) nextBits() * 2.3283064e-10f; }
 
     int64_t nextInt64() noexcept
     {

@@ -7,22 +7,23 @@ namespace veltrane
 
 namespace
 {
-// A bar's left edge and width as fractions of the logo's width; every bar spans
-// 0.1 to 0.9 of its height.
-struct Bar
-{
-    float x, width;
-};
+    // A bar's left edge and width as fractions of the logo's width; every bar spans
+    // 0.1 to 0.9 of its height.
+    struct Bar
+    {
+        float x, width;
+    };
 
-constexpr Bar wideBar { 0.08f, 0.04f };
-constexpr Bar narrowBars[] { { 0.68f, 0.02f }, { 0.73f, 0.015f }, { 0.775f, 0.02f },
-                             { 0.83f, 0.01f }, { 0.87f, 0.015f } };
+    constexpr Bar wideBar { 0.08f, 0.04f };
+    constexpr Bar narrowBars[] {
+        { 0.68f, 0.02f }, { 0.73f, 0.015f }, { 0.775f, 0.02f }, { 0.83f, 0.01f }, { 0.87f, 0.015f }
+    };
 
-// The wedges' shared tip and the two corners of the lower one; the upper one mirrors
-// it about the middle height.
-constexpr float tipX = 0.4f, tipY = 0.5f;
-constexpr float mouthX = 0.64f, mouthOuterY = 0.86f, mouthInnerY = 0.78f;
-}
+    // The wedges' shared tip and the two corners of the lower one; the upper one mirrors
+    // it about the middle height.
+    constexpr float tipX = 0.4f, tipY = 0.5f;
+    constexpr float mouthX = 0.64f, mouthOuterY = 0.86f, mouthInnerY = 0.78f;
+} // namespace
 
 TarnwellLogo::TarnwellLogo()
 {

@@ -5,13 +5,13 @@ namespace veltrane
 
 namespace
 {
-const juce::Colour accent { Palette::accent };
-const juce::Colour ground { Palette::ground };
-const juce::Colour disabledKnob { 0x80808080 };
-}
+    const juce::Colour accent { Palette::accent };
+    const juce::Colour ground { Palette::ground };
+    const juce::Colour disabledKnob { 0x80808080 };
+} // namespace
 
-void VeltraneLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                         bool, bool)
+void VeltraneLook::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                         const juce::Colour& backgroundColour, bool, bool)
 {
     const auto width = button.getWidth();
     const auto height = button.getHeight();
@@ -20,7 +20,8 @@ void VeltraneLook::drawButtonBackground (juce::Graphics& g, juce::Button& button
     if (button.getToggleState())
         g.fillRect (0, 0, width, height);
     else
-        g.drawRect (0, 0, width, height, (int) ((float) height * 0.1f));   // 0 below 10 px: only the text shows
+        g.drawRect (0, 0, width, height,
+                    (int) ((float) height * 0.1f)); // 0 below 10 px: only the text shows
 }
 
 void VeltraneLook::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -36,8 +37,9 @@ void VeltraneLook::drawPopupMenuBackground (juce::Graphics& g, int width, int he
 }
 
 void VeltraneLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                      bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                                      bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
+                                      bool isSeparator, bool isActive, bool isHighlighted,
+                                      bool isTicked, bool hasSubMenu, const juce::String& text,
+                                      const juce::String& shortcutKeyText,
                                       const juce::Drawable* icon, const juce::Colour* textColour)
 {
     const juce::Graphics::ScopedSaveState saved (g);
@@ -82,8 +84,9 @@ void VeltraneLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<i
 
     if (icon != nullptr)
     {
-        icon->drawWithin (g, juce::Rectangle<int> (2, 1, leftBorder - 4, height - 2).toFloat(),
-                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        icon->drawWithin (
+            g, juce::Rectangle<int> (2, 1, leftBorder - 4, height - 2).toFloat(),
+            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
     }
     else if (isTicked)
     {
@@ -111,19 +114,20 @@ void VeltraneLook::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<i
         const auto arrowH = 0.6f * getPopupMenuFont().getAscent();
         const auto ax = (float) width - (float) height * 0.6f;
         juce::Path arrow;
-        arrow.addTriangle (ax, halfH - arrowH * 0.5f, ax, halfH + arrowH * 0.5f, ax + arrowH * 0.6f, halfH);
+        arrow.addTriangle (ax, halfH - arrowH * 0.5f, ax, halfH + arrowH * 0.5f, ax + arrowH * 0.6f,
+                           halfH);
         g.fillPath (arrow);
     }
 }
 
-void VeltraneLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height, bool isScrollUpArrow)
+void VeltraneLook::drawPopupMenuUpDownArrow (juce::Graphics& g, int width, int height,
+                                             bool isScrollUpArrow)
 {
     const auto w = (float) width;
     const auto h = (float) height;
 
-    g.setGradientFill (juce::ColourGradient (ground, 0.0f, h * 0.5f,
-                                             ground.withAlpha (0.0f), 0.0f, isScrollUpArrow ? h : 0.0f,
-                                             false));
+    g.setGradientFill (juce::ColourGradient (ground, 0.0f, h * 0.5f, ground.withAlpha (0.0f), 0.0f,
+                                             isScrollUpArrow ? h : 0.0f, false));
     g.fillRect (1, 1, width - 2, height - 2);
 
     const auto hw = w * 0.5f;
@@ -146,8 +150,8 @@ void VeltraneLook::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Re
                       (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
 }
 
-void VeltraneLook::drawComboBox (juce::Graphics& g, int width, int height, bool,
-                                 int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
+void VeltraneLook::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX,
+                                 int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
 {
     g.fillAll (box.findColour (juce::ComboBox::backgroundColourId));
 
@@ -174,8 +178,10 @@ void VeltraneLook::drawComboBox (juce::Graphics& g, int width, int height, bool,
     const auto bh = (float) buttonH;
 
     juce::Path arrows;
-    arrows.addTriangle (bx + 0.5f * bw, by + 0.25f * bh, bx + 0.7f * bw, by + 0.45f * bh, bx + 0.3f * bw, by + 0.45f * bh);
-    arrows.addTriangle (bx + 0.5f * bw, by + 0.75f * bh, bx + 0.7f * bw, by + 0.55f * bh, bx + 0.3f * bw, by + 0.55f * bh);
+    arrows.addTriangle (bx + 0.5f * bw, by + 0.25f * bh, bx + 0.7f * bw, by + 0.45f * bh,
+                        bx + 0.3f * bw, by + 0.45f * bh);
+    arrows.addTriangle (bx + 0.5f * bw, by + 0.75f * bh, bx + 0.7f * bw, by + 0.55f * bh,
+                        bx + 0.3f * bw, by + 0.55f * bh);
     g.setColour (box.findColour (juce::ComboBox::arrowColourId));
     g.fillPath (arrows);
 }
@@ -183,8 +189,10 @@ void VeltraneLook::drawComboBox (juce::Graphics& g, int width, int height, bool,
 juce::Font VeltraneLook::getLabelFont (juce::Label& label)
 {
     const auto font = label.getFont();
-    const auto available = (float) getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth();
-    const auto needed = font.getStringWidthFloat (label.getText().trim());   // JUCE draws the trimmed text
+    const auto available =
+        (float) getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth();
+    const auto needed =
+        font.getStringWidthFloat (label.getText().trim()); // JUCE draws the trimmed text
 
     // Text widths grow in proportion to the font height.
     if (needed <= available || available <= 0.0f)
@@ -193,8 +201,8 @@ juce::Font VeltraneLook::getLabelFont (juce::Label& label)
     return font.withHeight (font.getHeight() * available / needed);
 }
 
-void VeltraneLook::drawLinearSliderBackground (juce::Graphics&, int, int, int, int, float, float, float,
-                                               juce::Slider::SliderStyle, juce::Slider&)
+void VeltraneLook::drawLinearSliderBackground (juce::Graphics&, int, int, int, int, float, float,
+                                               float, juce::Slider::SliderStyle, juce::Slider&)
 {
 }
 
@@ -238,33 +246,38 @@ void VeltraneLook::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int w
     const auto outline = slider.isEnabled() ? 0.8f : 0.3f;
 
     if (style == juce::Slider::ThreeValueVertical)
-        drawGlassSphere (g, fx + w * 0.5f - radius, sliderPos - radius, radius * 2.0f, colour, outline);
+        drawGlassSphere (g, fx + w * 0.5f - radius, sliderPos - radius, radius * 2.0f, colour,
+                         outline);
     else if (style == juce::Slider::ThreeValueHorizontal)
-        drawGlassSphere (g, sliderPos - radius, fy + h * 0.5f - radius, radius * 2.0f, colour, outline);
+        drawGlassSphere (g, sliderPos - radius, fy + h * 0.5f - radius, radius * 2.0f, colour,
+                         outline);
 
     if (style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical)
     {
         const auto sr = juce::jmin (radius, w * 0.4f);
-        drawGlassPointer (g, juce::jmax (0.0f, fx + w * 0.5f - radius * 2.0f), minSliderPos - radius,
-                          radius * 2.0f, colour, outline, 1);
+        drawGlassPointer (g, juce::jmax (0.0f, fx + w * 0.5f - radius * 2.0f),
+                          minSliderPos - radius, radius * 2.0f, colour, outline, 1);
         drawGlassPointer (g, juce::jmin (fx + w - radius * 2.0f, fx + w * 0.5f), maxSliderPos - sr,
                           radius * 2.0f, colour, outline, 3);
     }
-    else if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal)
+    else if (style == juce::Slider::TwoValueHorizontal
+             || style == juce::Slider::ThreeValueHorizontal)
     {
         const auto sr = juce::jmin (radius, h * 0.4f);
         drawGlassPointer (g, minSliderPos - sr, juce::jmax (0.0f, fy + h * 0.5f - radius * 2.0f),
                           radius * 2.0f, colour, outline, 2);
-        drawGlassPointer (g, maxSliderPos - radius, juce::jmin (fy + h - radius * 2.0f, fy + h * 0.5f),
-                          radius * 2.0f, colour, outline, 4);
+        drawGlassPointer (g, maxSliderPos - radius,
+                          juce::jmin (fy + h - radius * 2.0f, fy + h * 0.5f), radius * 2.0f, colour,
+                          outline, 4);
     }
 }
 
 void VeltraneLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                     float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                                     juce::Slider& slider)
+                                     float sliderPosProportional, float rotaryStartAngle,
+                                     float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const auto angle =
+        rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
     const auto radius = (float) (juce::jmin (width / 2, height / 2) - 2);
 
     if (radius <= 0.0f)
@@ -273,12 +286,13 @@ void VeltraneLook::drawRotarySlider (juce::Graphics& g, int x, int y, int width,
     const auto centreX = (float) x + (float) width * 0.5f;
     const auto centreY = (float) y + (float) height * 0.5f;
 
-    g.setColour (slider.isEnabled() ? slider.findColour (juce::Slider::rotarySliderFillColourId) : disabledKnob);
+    g.setColour (slider.isEnabled() ? slider.findColour (juce::Slider::rotarySliderFillColourId)
+                                    : disabledKnob);
 
     auto fillRing = [&] (float ringRadius, float from, float to) {
         juce::Path ring;
-        ring.addPieSegment (centreX - ringRadius, centreY - ringRadius, ringRadius * 2.0f, ringRadius * 2.0f,
-                            from, to, 0.9f);
+        ring.addPieSegment (centreX - ringRadius, centreY - ringRadius, ringRadius * 2.0f,
+                            ringRadius * 2.0f, from, to, 0.9f);
         g.fillPath (ring);
     };
 

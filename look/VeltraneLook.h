@@ -10,7 +10,7 @@ namespace Palette
 {
     constexpr juce::uint32 accent = 0xFFF76029;
     constexpr juce::uint32 ground = 0xFF222222;
-}
+} // namespace Palette
 
 // Flat drawing of buttons, popup menus, combo boxes and sliders in the palette above.
 // JUCE's version-2 look draws every element not overridden here. Stateless; called by
@@ -27,16 +27,18 @@ public:
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     // The item's own area stands where the older interface passed a width and height.
-    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area,
-                            bool isSeparator, bool isActive, bool isHighlighted, bool isTicked,
-                            bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator,
+                            bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                            const juce::String& text, const juce::String& shortcutKeyText,
                             const juce::Drawable* icon, const juce::Colour* textColour) override;
-    void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height, bool isScrollUpArrow) override;
+    void drawPopupMenuUpDownArrow (juce::Graphics&, int width, int height,
+                                   bool isScrollUpArrow) override;
     // A heading inside a menu: the item font, bold, in orange (JUCE's is black on the dark ground).
-    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
+                                     const juce::String& sectionName) override;
 
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
-                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX,
+                       int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
 
     // The label's own font, or, for a text wider than the label's text area, the
     // same font just small enough to show it whole (JUCE would squash it and then
@@ -55,8 +57,8 @@ public:
 
     // Three concentric ring segments: outer and inner show the value, middle the rest.
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                           juce::Slider&) override;
+                           float sliderPosProportional, float rotaryStartAngle,
+                           float rotaryEndAngle, juce::Slider&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneLook)

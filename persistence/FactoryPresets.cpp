@@ -12,7 +12,8 @@ bool writeFactoryPresets (const juce::File& folder)
     for (int i = 0; i < FactoryPresetData::namedResourceListSize; ++i)
     {
         int size = 0;
-        const auto* data = FactoryPresetData::getNamedResource (FactoryPresetData::namedResourceList[i], size);
+        const auto* data =
+            FactoryPresetData::getNamedResource (FactoryPresetData::namedResourceList[i], size);
         const auto contents = readPresetBytes (data, (size_t) size);
         const auto target = folder.getChildFile (FactoryPresetData::originalFilenames[i]);
 

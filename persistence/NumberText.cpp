@@ -30,7 +30,7 @@ namespace
 
         return p;
     }
-}
+} // namespace
 
 double readLeadingDouble (const juce::String& text)
 {
@@ -93,7 +93,8 @@ double readLeadingDouble (const juce::String& text)
     // An exponent counts only with digits; its value saturates far beyond any double.
     long exponent = 0;
 
-    if ((*p == 'e' || *p == 'E') && (isDigit (p[1]) || ((p[1] == '-' || p[1] == '+') && isDigit (p[2]))))
+    if ((*p == 'e' || *p == 'E')
+        && (isDigit (p[1]) || ((p[1] == '-' || p[1] == '+') && isDigit (p[2]))))
     {
         const bool negativeExponent = p[1] == '-';
 
@@ -134,7 +135,8 @@ int readLeadingInt (const juce::String& text)
 
     std::uint64_t magnitude = 0;
     const auto tooLarge = std::from_chars (p, end, magnitude).ec == std::errc::result_out_of_range
-                       || magnitude > (std::uint64_t) std::numeric_limits<std::int64_t>::max() + (negative ? 1 : 0);
+                          || magnitude > (std::uint64_t) std::numeric_limits<std::int64_t>::max()
+                                             + (negative ? 1 : 0);
 
     if (tooLarge)
         magnitude = (std::uint64_t) std::numeric_limits<std::int64_t>::max() + (negative ? 1 : 0);

@@ -14,20 +14,20 @@ namespace
     constexpr char valueTag[] = "VALUE";
     constexpr char nameAttribute[] = "name";
     constexpr char valueAttribute[] = "val";
-}
+} // namespace
 
 juce::PropertiesFile::Options preferencesOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "Veltrane";
     options.filenameSuffix = ".prefs";
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // JUCE puts the file in ~/<folder>/; a hidden folder keeps it beside the presets
     // in ~/.Tarnwell_Audio/ instead of adding a visible folder to the home directory.
     options.folderName = ".Tarnwell_Audio";
-   #else
+#else
     options.folderName = "Tarnwell_Audio";
-   #endif
+#endif
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -68,7 +68,8 @@ std::optional<juce::StringPairArray> readPreferences (const juce::File& file)
         }
         else if (const auto content = toJuceElement (value.children.front()))
         {
-            values.set (*name, content->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+            values.set (*name, content->toString (
+                                   juce::XmlElement::TextFormat().singleLine().withoutHeader()));
         }
         else
         {
@@ -132,8 +133,9 @@ juce::StringPairArray PreferencesFile::changedValues()
         const auto& key = current.getAllKeys()[i];
         const auto& value = current.getAllValues()[i];
         const auto saved = savedValues.getAllKeys().indexOf (key);
-        const auto unchanged = saved >= 0 ? savedValues.getAllValues()[saved] == value
-                                          : defaults.getAllKeys().contains (key) && defaults[key] == value;
+        const auto unchanged = saved >= 0
+                                   ? savedValues.getAllValues()[saved] == value
+                                   : defaults.getAllKeys().contains (key) && defaults[key] == value;
 
         if (! unchanged)
             changed.set (key, value);
@@ -160,7 +162,8 @@ bool PreferencesFile::save()
     // their own. A holder that does not let go in time leaves the changes pending.
     static std::mutex mergeLock;
     const std::lock_guard<std::mutex> merging (mergeLock);
-    const InterProcessFileLock otherProcesses (file.getSiblingFile (file.getFileName() + ".lock"), lockTimeoutMs);
+    const InterProcessFileLock otherProcesses (file.getSiblingFile (file.getFileName() + ".lock"),
+                                               lockTimeoutMs);
 
     if (! otherProcesses.isLocked())
         return false;
@@ -170,7 +173,8 @@ bool PreferencesFile::save()
     // A file that cannot be read (damaged, or not a properties file) is kept beside
     // it as "<name>.bad", so the user can recover its bindings, and then replaced by
     // everything this instance holds, as JUCE would replace it.
-    if (! onDisk.has_value() && copyFileContents (file, file.getSiblingFile (file.getFileName() + ".bad")).failed())
+    if (! onDisk.has_value()
+        && copyFileContents (file, file.getSiblingFile (file.getFileName() + ".bad")).failed())
         return false;
 
     auto merged = onDisk.value_or (getAllProperties());

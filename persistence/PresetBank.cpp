@@ -41,9 +41,11 @@ void PresetBank::freeUnused()
     const auto* named = lastApplied.load();
     const auto* live = current.load();
 
-    sets.erase (std::remove_if (sets.begin(), sets.end(), [&] (const std::unique_ptr<Set>& set) {
-                    return set.get() != live && set.get() != inUse && (named == nullptr || named->owner != set.get());
-                }),
+    sets.erase (std::remove_if (sets.begin(), sets.end(),
+                                [&] (const std::unique_ptr<Set>& set) {
+                                    return set.get() != live && set.get() != inUse
+                                           && (named == nullptr || named->owner != set.get());
+                                }),
                 sets.end());
 }
 

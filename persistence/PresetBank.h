@@ -36,7 +36,7 @@ public:
     {
         auto* set = current.load();
 
-        for (;;)   // marked, then checked still current, so it cannot be freed meanwhile
+        for (;;) // marked, then checked still current, so it cannot be freed meanwhile
         {
             hazard.store (set);
             auto* again = current.load();
@@ -87,10 +87,10 @@ private:
     void keepAppliedName();
 
     std::atomic<Set*> current { nullptr };
-    std::atomic<Set*> hazard { nullptr };          // the set the audio thread reads
-    std::atomic<const Slot*> lastApplied { nullptr };  // the preset it applied last
-    std::optional<juce::String> appliedName;        // taken from lastApplied by keepAppliedName
-    std::vector<std::unique_ptr<Set>> sets;         // every set alive; message thread only
+    std::atomic<Set*> hazard { nullptr };             // the set the audio thread reads
+    std::atomic<const Slot*> lastApplied { nullptr }; // the preset it applied last
+    std::optional<juce::String> appliedName;          // taken from lastApplied by keepAppliedName
+    std::vector<std::unique_ptr<Set>> sets;           // every set alive; message thread only
 
     JUCE_DECLARE_NON_COPYABLE (PresetBank)
 };

@@ -1,8 +1,8 @@
 #include "PresetLibrary.h"
 
 #include "FactoryPresets.h"
-#include "SafeFile.h"
 #include "NumberText.h"
+#include "SafeFile.h"
 
 #include <algorithm>
 #include <numeric>
@@ -38,17 +38,20 @@ namespace
         const auto stem = name.dropLastCharacters (13);
 
         return name.length() > 13 && name.substring (stem.length(), stem.length() + 5) == "_temp"
-            && name.getLastCharacters (8).containsOnly ("0123456789abcdef") && listed.contains (stem);
+               && name.getLastCharacters (8).containsOnly ("0123456789abcdef")
+               && listed.contains (stem);
     }
-}
+} // namespace
 
-juce::Result writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values)
+juce::Result writePresetFile (const juce::File& target, const juce::String& presetName,
+                              const ParameterValues& values)
 {
     juce::XmlElement element (presetTag);
     element.setAttribute (presetNameAttribute, presetName);
 
     for (int i = 0; i < Param::count; ++i)
-        element.setAttribute (parameterTable[(size_t) i].identifier, formatValue ((double) values[(size_t) i]));
+        element.setAttribute (parameterTable[(size_t) i].identifier,
+                              formatValue ((double) values[(size_t) i]));
 
     juce::XmlElement::TextFormat format;
     format.dtd = " ";
@@ -76,7 +79,7 @@ namespace
         contents.presetName = limitPresetName (found.back() != nullptr ? *found.back() : " ");
         return contents;
     }
-}
+} // namespace
 
 // Only the preset element itself is kept: anything inside it is ignored.
 std::optional<PresetContents> readPresetBytes (const void* data, size_t numBytes)
@@ -96,20 +99,23 @@ void PresetLibrary::chooseRoot (juce::SystemStats::OperatingSystemType system)
     if ((system & OS::MacOSX) != 0 && system >= (OS::MacOSX | 5))
     {
         platform = 1;
-        presetRoot = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()
-                   + "/Library/Audio/Presets/Tarnwell_Audio";
+        presetRoot =
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()
+            + "/Library/Audio/Presets/Tarnwell_Audio";
     }
     else if ((system & OS::Windows) != 0)
     {
         platform = 0;
-        presetRoot = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
-                   + "\\Tarnwell_Audio\\Presets";
+        presetRoot = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                         .getFullPathName()
+                     + "\\Tarnwell_Audio\\Presets";
     }
     else if (system == OS::Linux)
     {
         platform = 2;
-        presetRoot = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()
-                   + "/.Tarnwell_Audio/Presets";
+        presetRoot =
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()
+            + "/.Tarnwell_Audio/Presets";
     }
     else
     {
@@ -146,7 +152,8 @@ void PresetLibrary::initialise (const juce::String& productName, const juce::Str
     {
         const auto filling = createTemporaryFolderBeside (folder);
 
-        if (filling != juce::File() && ! (writeFactoryPresets (filling) && moveFolderIntoPlace (filling, folder)))
+        if (filling != juce::File()
+            && ! (writeFactoryPresets (filling) && moveFolderIntoPlace (filling, folder)))
             filling.deleteRecursively();
     }
 
@@ -166,8 +173,8 @@ void PresetLibrary::rescan()
     // there only the exact extension counts.
     const auto exactCase = juce::File::areFileNamesCaseSensitive();
 
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (presetFolder), false,
-                                                            "*." + extension, juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             juce::File (presetFolder), false, "*." + extension, juce::File::findFiles))
     {
         const auto file = entry.getFile();
 
@@ -217,8 +224,8 @@ juce::String PresetLibrary::describeFolder() const
     if (presetFolder.isEmpty())
         return description;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (presetFolder), false, "*." + extension,
-                                                            juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             juce::File (presetFolder), false, "*." + extension, juce::File::findFiles))
         description << entry.getFile().getFileName() << '/' << entry.getFileSize() << '/'
                     << entry.getModificationTime().toMilliseconds() << '\n';
 

@@ -14,14 +14,15 @@ namespace veltrane
 // and every parameter's normalised value under its identifier (no controllers).
 struct PresetContents
 {
-    juce::String presetName;                                        // " " when absent
-    std::array<std::optional<double>, Param::count> values;         // absent: keep the current value
+    juce::String presetName;                                // " " when absent
+    std::array<std::optional<double>, Param::count> values; // absent: keep the current value
 };
 
 // Writes target whole or not at all (replaceFileContents), in JUCE's file layout:
 // declaration, an empty line, a line holding one space, then the element with its
 // attributes wrapped after 60 characters. A failure says why, for the user.
-juce::Result writePresetFile (const juce::File& target, const juce::String& presetName, const ParameterValues& values);
+juce::Result writePresetFile (const juce::File& target, const juce::String& presetName,
+                              const ParameterValues& values);
 
 // Nothing for a missing file, a file readXmlFile refuses or another root tag
 // (compared ignoring case). The name is cut to maxPresetNameLength characters.
@@ -74,11 +75,11 @@ public:
     bool isSafePresetName (const juce::String& name) const;
 
     int platform = noPlatform;
-    juce::String presetRoot;      // the maker's preset folder, empty without a platform
-    juce::String presetFolder;    // presetRoot + separator + product + separator
-    juce::String extension;       // without the dot
+    juce::String presetRoot;   // the maker's preset folder, empty without a platform
+    juce::String presetFolder; // presetRoot + separator + product + separator
+    juce::String extension;    // without the dot
     juce::StringArray presetNames;
-    juce::StringArray presetFiles;   // the file name behind each entry of presetNames
+    juce::StringArray presetFiles; // the file name behind each entry of presetNames
 };
 
 } // namespace veltrane

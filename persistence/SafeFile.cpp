@@ -3,15 +3,15 @@
 #include <chrono>
 
 #if ! JUCE_WINDOWS
- #include <cerrno>
- #include <cstdio>
- #include <cstdlib>
- #include <fcntl.h>
- #include <functional>
- #include <sys/file.h>
- #include <sys/stat.h>
- #include <system_error>
- #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 #endif
 
 namespace veltrane
@@ -21,33 +21,42 @@ namespace
 {
     juce::File temporarySibling (const juce::File& target)
     {
-        juce::Random random;   // seeded from the clock and a counter, different per call
-        return target.getSiblingFile (".veltrane-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+        juce::Random random; // seeded from the clock and a counter, different per call
+        return target.getSiblingFile (".veltrane-" + juce::String::toHexString (random.nextInt64())
+                                      + ".tmp");
     }
 
     // Exactly the names temporarySibling draws: one to sixteen lower-case hex digits.
     bool isTemporaryName (const juce::String& name)
     {
-        const auto hex = name.fromFirstOccurrenceOf (".veltrane-", false, false).upToLastOccurrenceOf (".tmp", false, false);
+        const auto hex = name.fromFirstOccurrenceOf (".veltrane-", false, false)
+                             .upToLastOccurrenceOf (".tmp", false, false);
 
         return name == ".veltrane-" + hex + ".tmp" && hex.length() >= 1 && hex.length() <= 16
-            && hex.containsOnly ("0123456789abcdef");
+               && hex.containsOnly ("0123456789abcdef");
     }
 
     const juce::String notAFile ("something other than a file has that name");
     const juce::String readOnlyFile ("the file is read-only");
 
-   #if ! JUCE_WINDOWS
+#if ! JUCE_WINDOWS
     juce::Result failure (int error)
     {
         switch (error)
         {
-            case ENOSPC: case EDQUOT: case EFBIG: return juce::Result::fail ("the disk is full");
+            case ENOSPC:
+            case EDQUOT:
+            case EFBIG: return juce::Result::fail ("the disk is full");
             case ENAMETOOLONG: return juce::Result::fail ("the name is too long");
-            case ENOENT: case ENOTDIR: return juce::Result::fail ("the folder is missing");
-            case EACCES: case EPERM: case EROFS: return juce::Result::fail ("the folder is read-only");
+            case ENOENT:
+            case ENOTDIR: return juce::Result::fail ("the folder is missing");
+            case EACCES:
+            case EPERM:
+            case EROFS: return juce::Result::fail ("the folder is read-only");
             case ELOOP: return juce::Result::fail ("the link leads nowhere");
-            default: return juce::Result::fail (juce::String (std::generic_category().message (error)).toLowerCase());
+            default:
+                return juce::Result::fail (
+                    juce::String (std::generic_category().message (error)).toLowerCase());
         }
     }
 
@@ -81,7 +90,8 @@ namespace
     {
         const auto path = file.getFullPathName();
         // Created private, so the bytes are never more widely readable than target's.
-        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode >= 0 ? 0600 : 0666);
+        const auto descriptor = ::open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                        mode >= 0 ? 0600 : 0666);
 
         if (descriptor < 0)
             return errno;
@@ -107,7 +117,8 @@ namespace
     // The rename itself reaches the disk with the folder's entry.
     void syncFolder (const juce::File& folder)
     {
-        const auto descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto descriptor =
+            ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
         if (descriptor >= 0)
         {
@@ -122,14 +133,17 @@ namespace
     {
         destination = target;
         mode = -1;
-        struct stat info {};
+        struct stat info
+        {
+        };
 
         if (::lstat (target.getFullPathName().toRawUTF8(), &info) != 0)
             return errno == ENOENT ? juce::Result::ok() : failure (errno);
 
         if (S_ISLNK (info.st_mode))
         {
-            const std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (target.getFullPathName().toRawUTF8(), nullptr), &std::free);
+            const std::unique_ptr<char, decltype (&std::free)> resolved (
+                ::realpath (target.getFullPathName().toRawUTF8(), nullptr), &std::free);
 
             if (resolved == nullptr)
                 return failure (errno == ENOENT ? ELOOP : errno);
@@ -169,7 +183,9 @@ namespace
             if (error != 0)
                 return failure (error);
 
-            if (::rename (temporary.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
+            if (::rename (temporary.getFullPathName().toRawUTF8(),
+                          destination.getFullPathName().toRawUTF8())
+                == 0)
             {
                 syncFolder (destination.getParentDirectory());
                 return juce::Result::ok();
@@ -182,19 +198,23 @@ namespace
 
         return failure (EEXIST);
     }
-   #endif
-}
+#endif
+} // namespace
 
 #if ! JUCE_WINDOWS
 
 juce::Result replaceFileContents (const juce::File& target, const void* data, size_t numBytes)
 {
-    return replaceWith (target, [data, numBytes] (int descriptor) { return writeWhole (descriptor, static_cast<const char*> (data), numBytes); });
+    return replaceWith (target, [data, numBytes] (int descriptor) {
+        return writeWhole (descriptor, static_cast<const char*> (data), numBytes);
+    });
 }
 
 juce::Result copyFileContents (const juce::File& source, const juce::File& copy)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (::stat (source.getFullPathName().toRawUTF8(), &info) != 0)
         return failure (errno);
@@ -203,30 +223,32 @@ juce::Result copyFileContents (const juce::File& source, const juce::File& copy)
     if (! S_ISREG (info.st_mode))
         return juce::Result::fail (notAFile);
 
-    const auto input = ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const auto input =
+        ::open (source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
     if (input < 0)
         return failure (errno);
 
-    const auto result = ::fstat (input, &info) != 0 || ! S_ISREG (info.st_mode)
-                            ? juce::Result::fail (notAFile)
-                            : replaceWith (copy, [input] (int descriptor) {
-                                  char buffer[8192];
+    const auto result =
+        ::fstat (input, &info) != 0 || ! S_ISREG (info.st_mode)
+            ? juce::Result::fail (notAFile)
+            : replaceWith (copy, [input] (int descriptor) {
+                  char buffer[8192];
 
-                                  for (;;)
-                                  {
-                                      const auto got = ::read (input, buffer, sizeof (buffer));
+                  for (;;)
+                  {
+                      const auto got = ::read (input, buffer, sizeof (buffer));
 
-                                      if (got < 0 && errno == EINTR)
-                                          continue;
+                      if (got < 0 && errno == EINTR)
+                          continue;
 
-                                      if (got <= 0)
-                                          return got < 0 ? errno : 0;
+                      if (got <= 0)
+                          return got < 0 ? errno : 0;
 
-                                      if (const auto error = writeWhole (descriptor, buffer, (size_t) got))
-                                          return error;
-                                  }
-                              });
+                      if (const auto error = writeWhole (descriptor, buffer, (size_t) got))
+                          return error;
+                  }
+              });
     ::close (input);
     return result;
 }
@@ -253,14 +275,16 @@ bool moveFolderIntoPlace (const juce::File& folder, const juce::File& target)
     const auto to = target.getFullPathName().toRawUTF8();
     auto moved = false;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     moved = ::renameat2 (AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
 
-    if (! moved && (errno == EINVAL || errno == ENOSYS))   // a file system without it
-   #endif
+    if (! moved && (errno == EINVAL || errno == ENOSYS)) // a file system without it
+#endif
     {
         // rename alone would replace an empty folder of that name.
-        struct stat info {};
+        struct stat info
+        {
+        };
         moved = ::lstat (to, &info) != 0 && errno == ENOENT && ::rename (from, to) == 0;
     }
 
@@ -273,7 +297,8 @@ bool moveFolderIntoPlace (const juce::File& folder, const juce::File& target)
 InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int timeoutMs)
 {
     // Read access is enough for flock, and works on a lock file made read-only.
-    descriptor = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    descriptor =
+        ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
 
     if (descriptor < 0)
         return;
@@ -290,7 +315,8 @@ InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int time
             return;
         }
 
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+        if ((errno != EWOULDBLOCK && errno != EINTR)
+            || std::chrono::steady_clock::now() >= deadline)
             return;
 
         juce::Thread::sleep (1);
@@ -300,7 +326,7 @@ InterProcessFileLock::InterProcessFileLock (const juce::File& lockFile, int time
 InterProcessFileLock::~InterProcessFileLock()
 {
     if (descriptor >= 0)
-        ::close (descriptor);   // releases the lock
+        ::close (descriptor); // releases the lock
 }
 
 #else
@@ -330,7 +356,8 @@ juce::Result replaceFileContents (const juce::File& target, const void* data, si
             written = written && out.getStatus().wasOk();
         }
 
-        if (written && temporary.getSize() == (juce::int64) numBytes && temporary.replaceFileIn (target))
+        if (written && temporary.getSize() == (juce::int64) numBytes
+            && temporary.replaceFileIn (target))
             return juce::Result::ok();
 
         temporary.deleteFile();
@@ -376,7 +403,8 @@ void removeStaleTemporaries (const juce::File& folder)
     const auto dayAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days (1);
     juce::Array<juce::File> stale;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".veltrane-*.tmp", juce::File::findFilesAndDirectories))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".veltrane-*.tmp",
+                                                            juce::File::findFilesAndDirectories))
         if (isTemporaryName (entry.getFile().getFileName()) && ! entry.getFile().isSymbolicLink()
             && entry.getModificationTime() < dayAgo)
             stale.add (entry.getFile());

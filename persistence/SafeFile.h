@@ -55,11 +55,11 @@ public:
     bool isLocked() const noexcept { return locked; }
 
 private:
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     std::unique_ptr<juce::InterProcessLock> lock;
-   #else
+#else
     int descriptor = -1;
-   #endif
+#endif
     bool locked = false;
 
     JUCE_DECLARE_NON_COPYABLE (InterProcessFileLock)

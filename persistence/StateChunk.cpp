@@ -13,9 +13,8 @@ namespace
 {
     constexpr char stateTag[] = "VELTRANE_STATE";
     constexpr char presetNameAttribute[] = "PresetName";
-    constexpr juce::uint32 stateMagic = 0x21324356;   // "VC2!" read as a little-endian integer
+    constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" read as a little-endian integer
     constexpr int headerBytes = 8;
-
 
     // Attribute names in the order the state looks them up: the values, then the
     // controllers, then the preset name.
@@ -32,7 +31,7 @@ namespace
         names.add (presetNameAttribute);
         return names;
     }
-}
+} // namespace
 
 juce::String formatValue (double value)
 {
@@ -72,8 +71,7 @@ juce::String controllerKey (int index)
     return juce::String (parameterTable[(size_t) index].identifier) + "CC";
 }
 
-juce::String createStateText (const juce::String& presetName,
-                              const ParameterValues& values,
+juce::String createStateText (const juce::String& presetName, const ParameterValues& values,
                               const MidiControllers& midiControllers)
 {
     juce::XmlElement element (stateTag);
@@ -81,15 +79,15 @@ juce::String createStateText (const juce::String& presetName,
 
     for (int i = 0; i < Param::count; ++i)
     {
-        element.setAttribute (parameterTable[(size_t) i].identifier, formatValue ((double) values[(size_t) i]));
+        element.setAttribute (parameterTable[(size_t) i].identifier,
+                              formatValue ((double) values[(size_t) i]));
         element.setAttribute (controllerKey (i), midiControllers[(size_t) i]);
     }
 
     return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
 
-juce::MemoryBlock writeStateChunk (const juce::String& presetName,
-                                   const ParameterValues& values,
+juce::MemoryBlock writeStateChunk (const juce::String& presetName, const ParameterValues& values,
                                    const MidiControllers& midiControllers)
 {
     const auto text = createStateText (presetName, values, midiControllers);
@@ -102,7 +100,7 @@ juce::MemoryBlock writeStateChunk (const juce::String& presetName,
     std::memcpy (bytes, &magic, 4);
     std::memcpy (bytes + 4, &length, 4);
     std::memcpy (bytes + headerBytes, text.toRawUTF8(), textBytes);
-    return block;   // the last byte stays 0
+    return block; // the last byte stays 0
 }
 
 std::optional<StateContents> readStateChunk (const void* data, int sizeInBytes)

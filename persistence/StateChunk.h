@@ -1,7 +1,7 @@
 #pragma once
 
-#include "XmlReader.h"
 #include "../plugin/ParameterTable.h"
+#include "XmlReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,19 +17,18 @@ namespace veltrane
 // identifier + "CC"), then one zero byte. The same bytes serve every plug-in format.
 // Plain functions: the processor gathers and applies the values.
 
-using ParameterValues = std::array<float, Param::count>;           // normalised
-using MidiControllers = std::array<int, Param::count>;             // -1 for none
+using ParameterValues = std::array<float, Param::count>; // normalised
+using MidiControllers = std::array<int, Param::count>;   // -1 for none
 
 // What a state holds, with the defaults for absent attributes already taken.
 struct StateContents
 {
-    juce::String presetName;                                        // " " when absent
-    std::array<std::optional<double>, Param::count> values;         // absent: keep the current value
-    MidiControllers midiControllers;                                // absent: -1
+    juce::String presetName;                                // " " when absent
+    std::array<std::optional<double>, Param::count> values; // absent: keep the current value
+    MidiControllers midiControllers;                        // absent: -1
 };
 
-juce::MemoryBlock writeStateChunk (const juce::String& presetName,
-                                   const ParameterValues& values,
+juce::MemoryBlock writeStateChunk (const juce::String& presetName, const ParameterValues& values,
                                    const MidiControllers& midiControllers);
 
 // Nothing for a block that is shorter than 9 bytes, lacks the magic, has a length
@@ -39,8 +38,7 @@ juce::MemoryBlock writeStateChunk (const juce::String& presetName,
 std::optional<StateContents> readStateChunk (const void* data, int sizeInBytes);
 
 // The state's XML text as it stands in the chunk.
-juce::String createStateText (const juce::String& presetName,
-                              const ParameterValues& values,
+juce::String createStateText (const juce::String& presetName, const ParameterValues& values,
                               const MidiControllers& midiControllers);
 
 // Longest preset name kept, in characters; names are cut to it wherever they come

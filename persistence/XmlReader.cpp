@@ -25,22 +25,27 @@ namespace
     class TreeBuilder
     {
     public:
-        TreeBuilder (XML_Parser p, int levels) : parser (p), keptLevels (levels)
+        TreeBuilder (XML_Parser p, int levels)
+            : parser (p),
+              keptLevels (levels)
         {
             XML_SetUserData (parser, this);
             XML_SetElementHandler (parser, onStart, onEnd);
             XML_SetCharacterDataHandler (parser, onText);
             XML_SetCdataSectionHandler (parser, onTextBoundary, onTextBoundary);
-            XML_SetCommentHandler (parser, [] (void* self, const XML_Char*) { onTextBoundary (self); });
-            XML_SetProcessingInstructionHandler (parser, [] (void* self, const XML_Char*, const XML_Char*) { onTextBoundary (self); });
+            XML_SetCommentHandler (parser,
+                                   [] (void* self, const XML_Char*) { onTextBoundary (self); });
+            XML_SetProcessingInstructionHandler (
+                parser,
+                [] (void* self, const XML_Char*, const XML_Char*) { onTextBoundary (self); });
 
             // Declared entities are refused outright: nothing in our documents needs
             // them, and expanding them is how small documents grow huge. A reference
             // to an entity that no declaration read here defines is refused too.
-            XML_SetEntityDeclHandler (parser, [] (void* self, const XML_Char*, int, const XML_Char*, int,
-                                                  const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
-                static_cast<TreeBuilder*> (self)->refuse();
-            });
+            XML_SetEntityDeclHandler (
+                parser, [] (void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                            const XML_Char*, const XML_Char*,
+                            const XML_Char*) { static_cast<TreeBuilder*> (self)->refuse(); });
             XML_SetSkippedEntityHandler (parser, [] (void* self, const XML_Char*, int) {
                 static_cast<TreeBuilder*> (self)->refuse();
             });
@@ -107,7 +112,8 @@ namespace
         void flushText()
         {
             if (! open.empty() && ! isBlank (text))
-                open.back()->children.emplace_back().text = juce::String::fromUTF8 (text.data(), (int) text.size());
+                open.back()->children.emplace_back().text =
+                    juce::String::fromUTF8 (text.data(), (int) text.size());
 
             text.clear();
         }
@@ -115,14 +121,16 @@ namespace
         XML_Parser parser;
         const int keptLevels;
         int depth = 0;
-        std::vector<XmlNode*> open;   // each stays put: a vector grows only while its owner is innermost
+        std::vector<XmlNode*>
+            open; // each stays put: a vector grows only while its owner is innermost
         std::string text;
     };
 
-    std::optional<XmlNode> parse (const char* bytes, size_t numBytes, const char* encoding, int keptLevels)
+    std::optional<XmlNode> parse (const char* bytes, size_t numBytes, const char* encoding,
+                                  int keptLevels)
     {
-        std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (XML_ParserCreate (encoding),
-                                                                                               &XML_ParserFree);
+        std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype (&XML_ParserFree)> parser (
+            XML_ParserCreate (encoding), &XML_ParserFree);
         if (parser == nullptr)
             return {};
 
@@ -133,7 +141,7 @@ namespace
 
         return std::move (builder.root);
     }
-}
+} // namespace
 
 std::vector<const juce::String*> XmlNode::findAttributes (const juce::StringArray& names) const
 {
@@ -246,7 +254,8 @@ std::unique_ptr<juce::XmlElement> toJuceElement (const XmlNode& node)
         std::unique_ptr<juce::XmlElement> operator() (const XmlNode& from) const
         {
             if (from.isText())
-                return std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (from.text));
+                return std::unique_ptr<juce::XmlElement> (
+                    juce::XmlElement::createTextElement (from.text));
 
             budget -= (int) from.attributes.size();
 
@@ -265,7 +274,8 @@ std::unique_ptr<juce::XmlElement> toJuceElement (const XmlNode& node)
             {
                 const auto& child = from.children[i];
 
-                if (from.children[i - 1].isText() && (! child.children.empty() || child.attributes.size() > 1))
+                if (from.children[i - 1].isText()
+                    && (! child.children.empty() || child.attributes.size() > 1))
                     return {};
             }
 
@@ -284,7 +294,7 @@ std::unique_ptr<juce::XmlElement> toJuceElement (const XmlNode& node)
         }
     };
 
-    return Converter { budget } (node);
+    return Converter { budget }(node);
 }
 
 } // namespace veltrane

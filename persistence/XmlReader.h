@@ -51,7 +51,8 @@ struct XmlNode
 // else that is not well-formed XML. A DTD's declarations are skipped, never loaded
 // from elsewhere and never applied. Elements deeper than keptLevels (the document
 // element being level 1) are checked but not kept. Any thread.
-std::optional<XmlNode> readXml (const void* data, size_t numBytes, int keptLevels = maxElementDepth);
+std::optional<XmlNode> readXml (const void* data, size_t numBytes,
+                                int keptLevels = maxElementDepth);
 
 // readXml on the content of a plain file (not a pipe or a device, which could block
 // or never end) of at most twice maxDocumentBytes (UTF-16 takes up to twice the

@@ -5,7 +5,10 @@
 namespace veltrane
 {
 
-EditHistory::EditHistory (VeltraneAudioProcessor& owner) : processor (owner) {}
+EditHistory::EditHistory (VeltraneAudioProcessor& owner)
+    : processor (owner)
+{
+}
 
 EditHistory::Values EditHistory::current() const
 {
@@ -86,20 +89,18 @@ void EditHistory::beforeEditorChange (int index, float newValue)
 
     if (newValue != 0.0f)
         expect (true);
-    else if (expected.has_value() && expected->onlyRandomize && expected->servedAt == processor.getServedRequests())
+    else if (expected.has_value() && expected->onlyRandomize
+             && expected->servedAt == processor.getServedRequests())
         expected.reset();
 }
 
-void EditHistory::expectBlockChange()
-{
-    expect (false);
-}
+void EditHistory::expectBlockChange() { expect (false); }
 
 void EditHistory::expect (bool randomize)
 {
     settle();
     if (expected.has_value())
-        expected->onlyRandomize = expected->onlyRandomize && randomize;   // one step for both
+        expected->onlyRandomize = expected->onlyRandomize && randomize; // one step for both
     else
         expected = ExpectedChange { current(), processor.getServedRequests(), randomize };
 }

@@ -36,7 +36,11 @@ class EditHistory
 {
 public:
     using Values = std::array<float, Param::count>;
-    enum class Setting { a, b };
+    enum class Setting
+    {
+        a,
+        b
+    };
 
     explicit EditHistory (VeltraneAudioProcessor&);
 
@@ -67,9 +71,13 @@ public:
 private:
     struct Compare
     {
-        std::optional<Values> kept;   // nothing until first used: the other setting starts as a copy of the shown one
+        std::optional<Values>
+            kept; // nothing until first used: the other setting starts as a copy of the shown one
         Setting shown = Setting::a;
-        bool operator== (const Compare& other) const { return kept == other.kept && shown == other.shown; }
+        bool operator== (const Compare& other) const
+        {
+            return kept == other.kept && shown == other.shown;
+        }
     };
 
     struct Step
@@ -81,7 +89,7 @@ private:
     struct ExpectedChange
     {
         Values before;
-        juce::uint32 servedAt;   // the processor's count of served requests when it was asked
+        juce::uint32 servedAt; // the processor's count of served requests when it was asked
         bool onlyRandomize;
     };
 

@@ -6,8 +6,9 @@ namespace veltrane
 {
 
 HostParameter::HostParameter (VeltraneAudioProcessor& owner, int tableIndex)
-    : juce::AudioProcessorParameterWithID (juce::ParameterID (parameterTable[(size_t) tableIndex].identifier, 1),
-                                           parameterTable[(size_t) tableIndex].identifier),
+    : juce::AudioProcessorParameterWithID (
+        juce::ParameterID (parameterTable[(size_t) tableIndex].identifier, 1),
+        parameterTable[(size_t) tableIndex].identifier),
       processor (owner),
       index (tableIndex)
 {
@@ -18,10 +19,7 @@ float HostParameter::getValue() const
     return processor.getParameterRecord (index).currentValue.load (std::memory_order_relaxed);
 }
 
-void HostParameter::setValue (float newValue)
-{
-    processor.setParameter (index, newValue);
-}
+void HostParameter::setValue (float newValue) { processor.setParameter (index, newValue); }
 
 float HostParameter::getDefaultValue() const
 {
@@ -35,7 +33,9 @@ juce::String HostParameter::getName (int maximumStringLength) const
 
 juce::String HostParameter::getText (float normalisedValue, int maximumStringLength) const
 {
-    return processor.getParameterRecord (index).textForValue (normalisedValue).substring (0, maximumStringLength);
+    return processor.getParameterRecord (index)
+        .textForValue (normalisedValue)
+        .substring (0, maximumStringLength);
 }
 
 float HostParameter::getValueForText (const juce::String& text) const
@@ -45,10 +45,7 @@ float HostParameter::getValueForText (const juce::String& text) const
     return record.valueForText (text).value_or (record.currentValue.load());
 }
 
-bool HostParameter::isDiscrete() const
-{
-    return processor.getParameterRecord (index).isDiscrete;
-}
+bool HostParameter::isDiscrete() const { return processor.getParameterRecord (index).isDiscrete; }
 
 bool HostParameter::isBoolean() const
 {

@@ -7,6 +7,7 @@ namespace veltrane
 
 namespace
 {
+    // clang-format off
     const char* const modulationSourceTexts[] { "None", "Envelope 1", "Rev Envelope 1", "Envelope 2",
                                                 "Rev Envelope 2", "LFO 1", "LFO 2" };
     const char* const mixModeTexts[] { "Parallel", "Chain", "Reverse Chain", "Solo 1", "Solo 2",
@@ -17,23 +18,30 @@ namespace
     const char* const syncDivisionTexts[] { "8 Bars", "4 Bars", "2 Bars", "1 Bar", "1/2", "1/2D", "1/4", "1/4D",
                                             "1/8", "1/8D", "1/16", "1/16D", "1/32", "1/32D", "1/64", "1/64D",
                                             "1/128", "1/128D" };
+    // clang-format on
 
     template <std::size_t N>
-    constexpr ChoiceList listOf (const char* const (&texts)[N]) { return { texts, (int) N }; }
-}
+    constexpr ChoiceList listOf (const char* const (&texts)[N])
+    {
+        return { texts, (int) N };
+    }
+} // namespace
 
 namespace Choices
 {
+    // clang-format off
     const ChoiceList modulationSources = listOf (modulationSourceTexts);
     const ChoiceList mixModes          = listOf (mixModeTexts);
     const ChoiceList waveshaperTypes   = listOf (waveshaperTexts);
     const ChoiceList waves             = listOf (waveTexts);
     const ChoiceList offOn             = listOf (offOnTexts);
     const ChoiceList syncDivisions     = listOf (syncDivisionTexts);
-}
+    // clang-format on
+} // namespace Choices
 
 using L = Law;
 
+// clang-format off
 const std::array<ParameterRow, Param::count> parameterTable {{
     // identifier                 label  min    max     default law          choices
     { "Delay1Time",               "Ms",  1.0f,  2000.0f, 120.0f, L::square,   nullptr },
@@ -70,6 +78,7 @@ const std::array<ParameterRow, Param::count> parameterTable {{
     { "LFO2Sync",                 "",    0.0f,  1.0f,    0.0f,   L::straight, &Choices::offOn },
     { "LFO2SyncedRate",           "",    0.0f,  17.0f,   6.0f,   L::straight, &Choices::syncDivisions },
 }};
+// clang-format on
 
 float decibelsToAmplitude (float decibels) noexcept
 {

@@ -12,20 +12,49 @@ namespace Param
 {
     enum Index : int
     {
-        Delay1Time, Delay1Feedback, Delay1TimeMod, Delay1TimeModSource,
-        Delay1FeedbackMod, Delay1FeedbackModSource, Delay1Gain,
-        Delay2Time, Delay2Feedback, Delay2TimeMod, Delay2TimeModSource,
-        Delay2FeedbackMod, Delay2FeedbackModSource, Delay2Gain,
-        MixMode, DryWet, Waveshaper, WaveshaperAmount, Randomize,
-        Envelope1Sensitivity, Envelope1Attack, Envelope1Release,
-        Envelope2Sensitivity, Envelope2Attack, Envelope2Release,
-        LFO1Wave, LFO1Rate, LFO1Sync, LFO1SyncedRate,
-        LFO2Wave, LFO2Rate, LFO2Sync, LFO2SyncedRate,
+        Delay1Time,
+        Delay1Feedback,
+        Delay1TimeMod,
+        Delay1TimeModSource,
+        Delay1FeedbackMod,
+        Delay1FeedbackModSource,
+        Delay1Gain,
+        Delay2Time,
+        Delay2Feedback,
+        Delay2TimeMod,
+        Delay2TimeModSource,
+        Delay2FeedbackMod,
+        Delay2FeedbackModSource,
+        Delay2Gain,
+        MixMode,
+        DryWet,
+        Waveshaper,
+        WaveshaperAmount,
+        Randomize,
+        Envelope1Sensitivity,
+        Envelope1Attack,
+        Envelope1Release,
+        Envelope2Sensitivity,
+        Envelope2Attack,
+        Envelope2Release,
+        LFO1Wave,
+        LFO1Rate,
+        LFO1Sync,
+        LFO1SyncedRate,
+        LFO2Wave,
+        LFO2Rate,
+        LFO2Sync,
+        LFO2SyncedRate,
         count
     };
 }
 
-enum class Law { straight, square, root };
+enum class Law
+{
+    straight,
+    square,
+    root
+};
 
 // A fixed list of display texts for a choice parameter (entry 0 first).
 struct ChoiceList
@@ -42,7 +71,7 @@ namespace Choices
     extern const ChoiceList waves;
     extern const ChoiceList offOn;
     extern const ChoiceList syncDivisions;
-}
+} // namespace Choices
 
 // One row of the parameter table. Discrete parameters run from 0 to count - 1 with
 // the straight law; their choice list gives the texts.
@@ -54,16 +83,17 @@ struct ParameterRow
     float maximum;
     float defaultPhysical;
     Law law;
-    const ChoiceList* choices;   // null for continuous parameters
+    const ChoiceList* choices; // null for continuous parameters
 };
 
 extern const std::array<ParameterRow, Param::count> parameterTable;
 
 // Parameters that Randomize leaves alone: both gains, the dry/wet balance, the
 // waveshaper and its amount, Randomize itself and the two sync switches.
-constexpr std::array<int, 8> randomizeSkipList { Param::Delay1Gain, Param::Delay2Gain, Param::DryWet,
-                                                 Param::Waveshaper, Param::WaveshaperAmount, Param::Randomize,
-                                                 Param::LFO1Sync, Param::LFO2Sync };
+constexpr std::array<int, 8> randomizeSkipList { Param::Delay1Gain,       Param::Delay2Gain,
+                                                 Param::DryWet,           Param::Waveshaper,
+                                                 Param::WaveshaperAmount, Param::Randomize,
+                                                 Param::LFO1Sync,         Param::LFO2Sync };
 
 constexpr bool isRandomized (int index) noexcept
 {

@@ -10,7 +10,8 @@ namespace veltrane
 juce::String withTwoDecimals (double value)
 {
     const auto text = juce::String (value, 2);
-    return text.startsWithChar ('-') && text.substring (1).containsOnly ("0.") ? text.substring (1) : text;
+    return text.startsWithChar ('-') && text.substring (1).containsOnly ("0.") ? text.substring (1)
+                                                                               : text;
 }
 
 void PluginParameter::initialise (const ParameterRow& row)
@@ -51,8 +52,7 @@ float PluginParameter::normalisedToPhysical (float v) const noexcept
     if (! isSkewed)
         return minimum + range * v;
 
-    return rootSkew ? minimum + range * std::sqrt (v)
-                    : minimum + range * v * v;
+    return rootSkew ? minimum + range * std::sqrt (v) : minimum + range * v * v;
 }
 
 float PluginParameter::physicalToNormalised (float physical) const noexcept
@@ -122,7 +122,8 @@ std::optional<float> PluginParameter::valueForText (const juce::String& text) co
     if (! physical.has_value())
         return std::nullopt;
 
-    return juce::jlimit (0.0f, 1.0f, physicalToNormalised (juce::jlimit (minimum, maximum, *physical)));
+    return juce::jlimit (0.0f, 1.0f,
+                         physicalToNormalised (juce::jlimit (minimum, maximum, *physical)));
 }
 
 } // namespace veltrane

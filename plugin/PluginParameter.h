@@ -19,19 +19,19 @@ juce::String withTwoDecimals (double value);
 
 struct PluginParameter
 {
-    std::atomic<float> value { 0.0f };          // normalised, in [0, 1]
-    std::atomic<float> currentValue { 0.0f };   // copy of value: what getParameter returns
-    std::atomic<float> physicalValue { 0.0f };  // currentValue mapped by the law
+    std::atomic<float> value { 0.0f };         // normalised, in [0, 1]
+    std::atomic<float> currentValue { 0.0f };  // copy of value: what getParameter returns
+    std::atomic<float> physicalValue { 0.0f }; // currentValue mapped by the law
     float minimum = 0.0f;
     float maximum = 1.0f;
-    float defaultValue = 0.0f;                  // normalised
+    float defaultValue = 0.0f; // normalised
     bool isDiscrete = false;
-    std::atomic<int> midiController { -1 };     // learned controller 0..127, -1 for none
-    std::atomic<bool> learnArmed { false };     // takes the next controller number in learn mode
+    std::atomic<int> midiController { -1 }; // learned controller 0..127, -1 for none
+    std::atomic<bool> learnArmed { false }; // takes the next controller number in learn mode
     juce::String name { "Parameter" };
     juce::String label;
     bool isSkewed = false;
-    bool rootSkew = false;                      // with isSkewed: root law instead of square law
+    bool rootSkew = false; // with isSkewed: root law instead of square law
     const ChoiceList* choices = nullptr;
 
     // Takes bounds, law and texts from a table row and sets the value to the default.
@@ -54,10 +54,16 @@ struct PluginParameter
 
     // The normalised value a display text names, its number clamped to the range.
     std::optional<float> valueForText (const juce::String& text) const;
-    juce::String getText() const { return textForValue (currentValue.load (std::memory_order_relaxed)); }
+    juce::String getText() const
+    {
+        return textForValue (currentValue.load (std::memory_order_relaxed));
+    }
 
     // Choice index the engine and the display use: trunc of the physical value.
-    int choiceIndex() const noexcept { return (int) physicalValue.load (std::memory_order_relaxed); }
+    int choiceIndex() const noexcept
+    {
+        return (int) physicalValue.load (std::memory_order_relaxed);
+    }
     int numChoices() const noexcept { return choices != nullptr ? choices->size : 0; }
 };
 

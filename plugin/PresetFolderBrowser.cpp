@@ -10,7 +10,7 @@ void VeltraneAudioProcessor::revealPresetFolder()
     if (presetLibrary.presetFolder.isEmpty() || ! folder.isDirectory())
         return;
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // Without a desktop session there is no file manager to show.
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty()
         && juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", {}).isEmpty())
@@ -21,11 +21,12 @@ void VeltraneAudioProcessor::revealPresetFolder()
     juce::ChildProcess launcher;
 
     if (launcher.start (juce::StringArray { "/bin/sh", "-c", "xdg-open \"$1\" >/dev/null 2>&1 &",
-                                            "sh", folder.getFullPathName() }, 0))
+                                            "sh", folder.getFullPathName() },
+                        0))
         launcher.waitForProcessToFinish (1000);
-   #else
+#else
     folder.startAsProcess();
-   #endif
+#endif
 }
 
 } // namespace veltrane

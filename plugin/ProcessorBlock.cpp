@@ -13,13 +13,20 @@ namespace
     // and dB levels as amplitudes.
     EngineSettings snapshotOf (const VeltraneAudioProcessor& processor, float tempoBpm) noexcept
     {
-        auto normalised = [&processor] (int index) { return processor.getParameterRecord (index).currentValue.load (std::memory_order_relaxed); };
+        auto normalised = [&processor] (int index) {
+            return processor.getParameterRecord (index).currentValue.load (
+                std::memory_order_relaxed);
+        };
         auto physical = [&processor] (int index) { return processor.getPhysicalValue (index); };
-        auto choice = [&processor] (int index) { return processor.getParameterRecord (index).choiceIndex(); };
+        auto choice = [&processor] (int index) {
+            return processor.getParameterRecord (index).choiceIndex();
+        };
 
-        static_assert (Param::Delay2Time - Param::Delay1Time == 7 && Param::Delay2Gain - Param::Delay2Time == 6);
+        static_assert (Param::Delay2Time - Param::Delay1Time == 7
+                       && Param::Delay2Gain - Param::Delay2Time == 6);
         static_assert (Param::Envelope2Sensitivity - Param::Envelope1Sensitivity == 3);
-        static_assert (Param::LFO2Wave - Param::LFO1Wave == 4 && Param::LFO1SyncedRate - Param::LFO1Wave == 3);
+        static_assert (Param::LFO2Wave - Param::LFO1Wave == 4
+                       && Param::LFO1SyncedRate - Param::LFO1Wave == 3);
 
         EngineSettings settings;
 
@@ -61,18 +68,21 @@ namespace
     // the block, reading the raw bytes, so that no message object (nor a SysEx copy) is
     // made. Events outside the block are ignored.
     template <typename Handler>
-    void forEachEventInBlock (const juce::MidiBuffer& midiMessages, int numSamples, Handler&& handle)
+    void forEachEventInBlock (const juce::MidiBuffer& midiMessages, int numSamples,
+                              Handler&& handle)
     {
         for (const auto event : midiMessages)
-            if (event.samplePosition >= 0 && event.samplePosition < numSamples && event.numBytes >= 2)
+            if (event.samplePosition >= 0 && event.samplePosition < numSamples
+                && event.numBytes >= 2)
                 handle (event.samplePosition, event.data, event.numBytes);
     }
-}
+} // namespace
 
 float VeltraneAudioProcessor::readBlockTempo()
 {
     auto* host = getPlayHead();
-    const auto position = host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto position =
+        host != nullptr ? host->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
     const auto bpm = position.hasValue() ? position->getBpm() : juce::Optional<double>();
     // Kept until the host gives another: LV2 hosts send the position only when it changes,
     // and JUCE's LV2 wrapper forgets it at the next block.
@@ -94,20 +104,18 @@ std::optional<double> VeltraneAudioProcessor::getHostTempo() const noexcept
     return bpm > 0.0 ? std::optional<double> (bpm) : std::nullopt;
 }
 
-void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    engine.prepare (sampleRate);
-}
+void VeltraneAudioProcessor::prepareToPlay (double sampleRate, int) { engine.prepare (sampleRate); }
 
-void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
+                                           juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = std::min ({ getTotalNumInputChannels(), buffer.getNumChannels(), Engine::numChannels });
+    const auto numChannels =
+        std::min ({ getTotalNumInputChannels(), buffer.getNumChannels(), Engine::numChannels });
 
     // A note-on with velocity on MIDI channel 1 restarts LFO 1, on channel 2 LFO 2.
-    auto restartedLfo = [] (const juce::uint8* data, int numBytes)
-    {
+    auto restartedLfo = [] (const juce::uint8* data, int numBytes) {
         const auto isNoteOn = (data[0] & 0xf0) == 0x90 && numBytes >= 3 && data[2] > 0;
         return isNoteOn && (data[0] & 0x0f) < 2 ? data[0] & 0x0f : -1;
     };
@@ -115,10 +123,11 @@ void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     serveBlockStartRequests();
 
     bool lfoRestarted[2] = { false, false };
-    forEachEventInBlock (midiMessages, numSamples, [&] (int, const juce::uint8* data, int numBytes) {
-        if (const auto lfo = restartedLfo (data, numBytes); lfo >= 0)
-            lfoRestarted[lfo] = true;
-    });
+    forEachEventInBlock (midiMessages, numSamples,
+                         [&] (int, const juce::uint8* data, int numBytes) {
+                             if (const auto lfo = restartedLfo (data, numBytes); lfo >= 0)
+                                 lfoRestarted[lfo] = true;
+                         });
 
     engine.beginBlock (snapshotOf (*this, readBlockTempo()), numChannels, numSamples, lfoRestarted);
 
@@ -127,16 +136,17 @@ void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     auto* const* channels = buffer.getArrayOfWritePointers();
     int done = 0;
 
-    forEachEventInBlock (midiMessages, numSamples, [&] (int position, const juce::uint8* data, int numBytes) {
-        engine.process (channels, done, position);
-        done = position;
+    forEachEventInBlock (midiMessages, numSamples,
+                         [&] (int position, const juce::uint8* data, int numBytes) {
+                             engine.process (channels, done, position);
+                             done = position;
 
-        if (handleProgramOrControlChange (data, numBytes))
-            return;
+                             if (handleProgramOrControlChange (data, numBytes))
+                                 return;
 
-        if (const auto lfo = restartedLfo (data, numBytes); lfo >= 0)
-            engine.restartLfo (lfo);
-    });
+                             if (const auto lfo = restartedLfo (data, numBytes); lfo >= 0)
+                                 engine.restartLfo (lfo);
+                         });
 
     engine.process (channels, done, numSamples);
 
@@ -144,7 +154,8 @@ void VeltraneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         buffer.clear (channel, 0, numSamples);
 }
 
-void VeltraneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+void VeltraneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer,
+                                                   juce::MidiBuffer& midiMessages)
 {
     // The host's soft bypass: the input passes unchanged and the engine rests, keeping
     // its echoes, until the bypass ends. Requests from the editor, program changes and
@@ -152,9 +163,10 @@ void VeltraneAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     serveBlockStartRequests();
     readBlockTempo();
 
-    forEachEventInBlock (midiMessages, buffer.getNumSamples(), [this] (int, const juce::uint8* data, int numBytes) {
-        handleProgramOrControlChange (data, numBytes);
-    });
+    forEachEventInBlock (midiMessages, buffer.getNumSamples(),
+                         [this] (int, const juce::uint8* data, int numBytes) {
+                             handleProgramOrControlChange (data, numBytes);
+                         });
 
     juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }

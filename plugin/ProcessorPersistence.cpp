@@ -24,7 +24,8 @@ void VeltraneAudioProcessor::openPersistentState()
     for (int i = 0; i < Param::count; ++i)
     {
         properties->setDefaultValue (controllerKey (i), -1);
-        parameters[(size_t) i].midiController.store (properties->getIntValue (controllerKey (i), -1));
+        parameters[(size_t) i].midiController.store (
+            properties->getIntValue (controllerKey (i), -1));
     }
 
     lastEditorWidth = (float) properties->getDoubleValue (lastWidthKey, defaultEditorWidth);
@@ -91,7 +92,7 @@ void VeltraneAudioProcessor::setPresetName (const juce::String& newName)
 {
     const auto limited = limitPresetName (newName);
     const std::lock_guard<std::mutex> lock (presetLock);
-    presetBank.takeAppliedName();   // a load before this name is superseded by it
+    presetBank.takeAppliedName(); // a load before this name is superseded by it
     presetName = limited;
 }
 
@@ -102,9 +103,10 @@ juce::Result VeltraneAudioProcessor::savePreset()
     const auto path = presetLibrary.getPresetPath (name);
 
     if (path.isEmpty())
-        return juce::Result::fail (presetLibrary.presetFolder.isEmpty() ? "there is no preset folder"
-                                   : name.isEmpty()                    ? "the name is empty"
-                                                                        : "no file can have that name");
+        return juce::Result::fail (presetLibrary.presetFolder.isEmpty()
+                                       ? "there is no preset folder"
+                                   : name.isEmpty() ? "the name is empty"
+                                                    : "no file can have that name");
 
     ParameterValues values;
 
@@ -175,7 +177,9 @@ void VeltraneAudioProcessor::loadRequestedPreset()
     // Taking the flag before reading the number: a request raised from here on
     // stays pending and is served by the next block.
     if (presetLoadPending.exchange (false))
-        presetBank.applyEntry (presetToLoad.load(), [this] (const PresetContents& preset) { applyPresetValues (preset); });
+        presetBank.applyEntry (presetToLoad.load(), [this] (const PresetContents& preset) {
+            applyPresetValues (preset);
+        });
 }
 
 void VeltraneAudioProcessor::setLastEditorSize (float width, float height)

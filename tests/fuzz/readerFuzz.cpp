@@ -11,25 +11,25 @@
 // VELTRANE_FUZZ_STATE, VELTRANE_FUZZ_PRESET or VELTRANE_FUZZ_PREFS.
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-   #if defined (VELTRANE_FUZZ_STATE)
+#if defined(VELTRANE_FUZZ_STATE)
     if (size <= (std::size_t) INT_MAX)
         if (const auto state = veltrane::readStateChunk (data, (int) size))
             (void) veltrane::writeStateChunk (state->presetName, {}, state->midiControllers);
-   #else
+#else
     static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                  .getChildFile ("veltrane-fuzz-" + juce::String (::getpid()));
 
     if (! file.replaceWithData (data, size))
         return 0;
 
-    #if defined (VELTRANE_FUZZ_PRESET)
+#if defined(VELTRANE_FUZZ_PRESET)
     if (const auto preset = veltrane::readPresetFile (file))
         (void) preset->presetName.length();
-    #else
+#else
     if (const auto values = veltrane::readPreferences (file))
         (void) veltrane::createPreferencesText (*values);
-    #endif
-   #endif
+#endif
+#endif
 
     return 0;
 }

@@ -20,7 +20,8 @@ class PrivateHome
 public:
     PrivateHome()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltrane-home-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veltrane-home-XXXXXX").string();
 
         if (::mkdtemp (pattern.data()) == nullptr)
             return;
@@ -62,7 +63,7 @@ private:
     struct Variable
     {
         const char* name;
-        const char* below;   // the folder the variable names, below the private home
+        const char* below; // the folder the variable names, below the private home
     };
 
     static constexpr std::array<Variable, 4> variables { { { "HOME", "" },

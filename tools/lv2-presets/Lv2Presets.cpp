@@ -21,7 +21,12 @@ using namespace veltrane;
 
 juce::String turtleString (const juce::String& text)
 {
-    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").replace ("\n", "\\n").replace ("\r", "\\r") + "\"";
+    return "\""
+           + text.replace ("\\", "\\\\")
+                 .replace ("\"", "\\\"")
+                 .replace ("\n", "\\n")
+                 .replace ("\r", "\\r")
+           + "\"";
 }
 
 // The last segment of a preset's URI: "Dotted Eighth 120" gives "dotted-eighth-120".
@@ -30,7 +35,9 @@ juce::String uriSegment (const juce::String& name)
     juce::String segment;
 
     for (const auto c : name.toLowerCase())
-        segment << (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c) ? juce::String::charToString (c) : "-");
+        segment << (c < 128 && juce::CharacterFunctions::isLetterOrDigit (c)
+                        ? juce::String::charToString (c)
+                        : "-");
 
     return segment;
 }
@@ -40,7 +47,7 @@ int fail (const juce::String& message)
     std::cerr << "veltrane-lv2-presets: " << message << std::endl;
     return 1;
 }
-}
+} // namespace
 
 int main (int argc, char* argv[])
 {
@@ -59,13 +66,16 @@ int main (int argc, char* argv[])
     for (int i = 0; i < FactoryPresetData::namedResourceListSize; ++i)
     {
         int size = 0;
-        const auto* data = FactoryPresetData::getNamedResource (FactoryPresetData::namedResourceList[i], size);
-        const auto name = juce::File::createFileWithoutCheckingPath (FactoryPresetData::originalFilenames[i])
-                              .getFileNameWithoutExtension();
+        const auto* data =
+            FactoryPresetData::getNamedResource (FactoryPresetData::namedResourceList[i], size);
+        const auto name =
+            juce::File::createFileWithoutCheckingPath (FactoryPresetData::originalFilenames[i])
+                .getFileNameWithoutExtension();
         const auto contents = readPresetBytes (data, (size_t) size);
         // The plug-in writes only complete factory presets into a new preset folder.
-        const auto complete = contents && std::all_of (contents->values.begin(), contents->values.end(),
-                                                       [] (const auto& v) { return v.has_value(); });
+        const auto complete = contents
+                              && std::all_of (contents->values.begin(), contents->values.end(),
+                                              [] (const auto& v) { return v.has_value(); });
 
         if (! complete)
             return fail ("the factory preset " + name + " is unreadable or lacks a value");
@@ -82,12 +92,13 @@ int main (int argc, char* argv[])
             return fail ("two factory presets would share the URI " + presetUri);
 
         presetUris.add (presetUri);
-        declarations << "<" << presetUri << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << uri << "> ;\n"
+        declarations << "<" << presetUri << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << uri
+                     << "> ;\n"
                      << "\trdfs:seeAlso <presets.ttl> .\n\n";
         presets << "<" << presetUri << ">\n\ta pset:Preset ;\n\tlv2:appliesTo <" << uri << "> ;\n"
                 << "\trdfs:label " << turtleString (name) << " ;\n"
-                << "\tstate:state [\n\t\t<" << uri << ":StateString> " << turtleString (chunk.toBase64Encoding())
-                << "\n\t] .\n\n";
+                << "\tstate:state [\n\t\t<" << uri << ":StateString> "
+                << turtleString (chunk.toBase64Encoding()) << "\n\t] .\n\n";
     }
 
     const auto manifest = bundle.getChildFile ("manifest.ttl");
@@ -100,7 +111,8 @@ int main (int argc, char* argv[])
     const juce::String heading ("\n# The factory presets, written by veltrane-lv2-presets.\n");
     const auto jucePart = manifest.loadFileAsString().upToFirstOccurrenceOf (heading, false, false);
 
-    if (jucePart.isEmpty() || ! manifest.replaceWithText (jucePart + heading + declarations, false, false, "\n"))
+    if (jucePart.isEmpty()
+        || ! manifest.replaceWithText (jucePart + heading + declarations, false, false, "\n"))
         return fail ("cannot write " + manifest.getFullPathName());
 
     return 0;

@@ -8,7 +8,8 @@ namespace veltrane::render
 juce::String usage()
 {
     return "usage: veltrane-render [--info] [--input in.wav] [--output out.wav] [--bits 32|24|16]\n"
-           "                       [--plot picture.png] [--rate Hz] [--block samples] [--tail seconds]\n"
+           "                       [--plot picture.png] [--rate Hz] [--block samples] [--tail "
+           "seconds]\n"
            "                       [--bpm tempo] [--preset file.vtp] [--state file]\n"
            "                       [--plugin Veltrane.so|Veltrane.vst3] [Identifier=value ...]\n"
            "Writes 32-bit float WAV unless --bits asks for 24 or 16-bit integers; then it\n"
@@ -24,7 +25,8 @@ juce::String usage()
 juce::File defaultPluginPath()
 {
     const auto installed = juce::File::getSpecialLocation (juce::File::hostApplicationPath)
-                               .getParentDirectory().getSiblingFile ("lib/vst/Veltrane.so");
+                               .getParentDirectory()
+                               .getSiblingFile ("lib/vst/Veltrane.so");
     return installed.existsAsFile() ? installed : juce::File (VELTRANE_DEFAULT_VST2_BINARY);
 }
 
@@ -40,14 +42,15 @@ namespace
         result = trimmed.getDoubleValue();
         return std::isfinite (result);
     }
-}
+} // namespace
 
 std::optional<ParameterSetting> parseSetting (const juce::String& argument, juce::String& error)
 {
     const auto identifier = argument.upToFirstOccurrenceOf ("=", false, false).trim();
     const auto text = argument.fromFirstOccurrenceOf ("=", false, false).trim();
-    const auto row = std::find_if (parameterTable.begin(), parameterTable.end(),
-                                   [&] (const ParameterRow& r) { return identifier == r.identifier; });
+    const auto row =
+        std::find_if (parameterTable.begin(), parameterTable.end(),
+                      [&] (const ParameterRow& r) { return identifier == r.identifier; });
 
     if (row == parameterTable.end())
     {
@@ -92,7 +95,8 @@ std::optional<RenderOptions> parseArguments (const juce::StringArray& args, juce
 {
     RenderOptions options;
     options.pluginPath = defaultPluginPath();
-    options.outputFile = juce::File::getCurrentWorkingDirectory().getChildFile ("veltrane-render.wav");
+    options.outputFile =
+        juce::File::getCurrentWorkingDirectory().getChildFile ("veltrane-render.wav");
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -131,6 +135,7 @@ std::optional<RenderOptions> parseArguments (const juce::StringArray& args, juce
         bool ok = true;
         double number = 0.0;
 
+        // clang-format off
         if (arg == "--info")                      options.infoOnly = true;
         else if (arg == "--input")                ok = fileValue (options.inputFile);
         else if (arg == "--output")               ok = fileValue (options.outputFile);
@@ -154,6 +159,7 @@ std::optional<RenderOptions> parseArguments (const juce::StringArray& args, juce
             }
         }
         else if (arg == "--help" || arg == "-h")  options.helpOnly = true;
+        // clang-format on
         else if (arg.containsChar ('=') && ! arg.startsWith ("-"))
         {
             const auto setting = parseSetting (arg, error);

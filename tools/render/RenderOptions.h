@@ -10,25 +10,25 @@ namespace veltrane::render
 struct ParameterSetting
 {
     juce::String identifier;
-    float value = 0.0f;   // normalised
+    float value = 0.0f; // normalised
 };
 
 struct RenderOptions
 {
     juce::File pluginPath;
-    juce::File inputFile;            // empty: the built-in test signal
+    juce::File inputFile; // empty: the built-in test signal
     juce::File outputFile;
-    juce::File plotFile;             // empty: no picture
-    juce::File presetFile;           // a .vtp preset applied before rendering
-    juce::File stateFile;            // a saved state chunk applied before rendering
+    juce::File plotFile;   // empty: no picture
+    juce::File presetFile; // a .vtp preset applied before rendering
+    juce::File stateFile;  // a saved state chunk applied before rendering
     double sampleRate = 44100.0;
     int blockSize = 512;
     double tailSeconds = 2.0;
-    double tempoBpm = 120.0;         // the play head's tempo, playing in 4/4 from the start
-    int bitsPerSample = 32;          // 32: floating point, never clipped; 16 or 24: integers
+    double tempoBpm = 120.0; // the play head's tempo, playing in 4/4 from the start
+    int bitsPerSample = 32;  // 32: floating point, never clipped; 16 or 24: integers
     juce::Array<ParameterSetting> parameters;
     bool infoOnly = false;
-    bool helpOnly = false;           // print the usage on stdout and stop
+    bool helpOnly = false; // print the usage on stdout and stop
 };
 
 // The VST2 binary installed beside the program (../lib/vst/Veltrane.so from its folder),

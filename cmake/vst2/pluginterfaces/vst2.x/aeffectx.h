@@ -17,7 +17,7 @@
 #pragma once
 
 #ifndef FST2VST
- #define FST2VST 1
+#define FST2VST 1
 #endif
 
 #define kVstPinIsActive fstUnidentifiedPinIsActive
