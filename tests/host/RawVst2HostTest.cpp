@@ -80,6 +80,14 @@ protected:
     std::unique_ptr<Plugin> plugin;
     AEffect* effect = nullptr;
 };
+
+std::string repeated (const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
 } // namespace
 
 TEST_F (RawVst2, AnswersAHostsQueriesPinsAndArrangementsAsDocumented)
@@ -177,22 +185,8 @@ TEST_F (RawVst2, HostileDocumentsAreReadOrRefusedAtOnceInEveryRole)
         { "after a comment", "<a><!-- c --><?></a>?>x", false },
         { "before a CDATA section", "<a><?></a>?><![CDATA[x]]>", false },
         { "instruction then text", "<a><?p?> <!-- c --><?q?>text</a>", true },
-        { "100,000 instructions",
-          [] {
-              std::string s;
-              for (int i = 0; i < 100000; ++i)
-                  s += "<?p?>";
-              return s;
-          }(),
-          true },
-        { "nested beyond the cap",
-          [] {
-              std::string s;
-              for (int i = 0; i < 40; ++i)
-                  s += "<a>";
-              return s;
-          }(),
-          false },
+        { "100,000 instructions", repeated ("<?p?>", 100000), true },
+        { "nested beyond the cap", repeated ("<a>", 40), false },
     };
     close();
     for (const auto& document : documents)
