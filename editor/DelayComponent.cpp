@@ -8,11 +8,10 @@ namespace veltrane
 
 namespace
 {
-constexpr int sourceSteps = 6;   // seven modulation sources
+    constexpr DelayPanelDifferences delay1 { "Delay 1", Param::Delay1Time, 1 };
+    constexpr DelayPanelDifferences delay2 { "Delay 2", Param::Delay2Time, 2 };
 
-constexpr DelayPanelDifferences delay1 { "Delay 1", Param::Delay1Time, 1 };
-constexpr DelayPanelDifferences delay2 { "Delay 2", Param::Delay2Time, 2 };
-
+    // clang-format off
 // Bars of the painted numerals, in drawing order: stem, four serifs, second stem.
 constexpr RelativeBounds numeralOne[] { { 0.89f, 0.07f, 0.01f, 0.2f },
                                         { 0.86f, 0.07f, 0.02f, 0.04f }, { 0.86f, 0.23f, 0.02f, 0.04f },
@@ -21,20 +20,13 @@ constexpr RelativeBounds numeralTwo[] { { 0.89f, 0.07f, 0.01f, 0.2f },
                                         { 0.85f, 0.07f, 0.02f, 0.04f }, { 0.85f, 0.23f, 0.02f, 0.04f },
                                         { 0.9f, 0.07f, 0.02f, 0.04f }, { 0.9f, 0.23f, 0.02f, 0.04f },
                                         { 0.87f, 0.07f, 0.01f, 0.2f } };
-}
+    // clang-format on
+} // namespace
 
 DelayComponent::DelayComponent (const DelayPanelDifferences& d)
-    : differences (d),
-      bindings { { { &timeSlider, d.firstParameter + 0, 0 },
-                   { &feedbackSlider, d.firstParameter + 1, 0 },
-                   { &timeModSlider, d.firstParameter + 2, 0 },
-                   { &feedbackModSlider, d.firstParameter + 4, 0 },
-                   { &timeModSrcSlider, d.firstParameter + 3, sourceSteps },
-                   { &feedbackModSrcSlider, d.firstParameter + 5, sourceSteps },
-                   { &gainSlider, d.firstParameter + 6, 0 } } }
+    : ControlPanel (d.componentName),
+      differences (d)
 {
-    setName (d.componentName);
-
     setUpSlider (*this, timeSlider, "Time Slider", *this);
     timeSlider.onMenuClick = [this] {
         auto menu = createNoteValueMenu();
@@ -52,29 +44,27 @@ DelayComponent::DelayComponent (const DelayPanelDifferences& d)
     setUpCaption (*this, timeModSrcLabel, "TimeModSrc Label", {});
     setUpSlider (*this, feedbackModSrcSlider, "FeedbackModSrc Slider", *this);
     setUpCaption (*this, feedbackModSrcLabel, "FeedbackModSrc Label", {});
-    setUpSlider (*this, gainSlider, "Gain Slider", *this, 0, juce::Slider::LinearVertical);
+    setUpSlider (*this, gainSlider, "Gain Slider", *this, juce::Slider::LinearVertical);
     setUpCaption (*this, gainLabel, "Gain Label", "Gain");
 
     gainSlider.setColour (juce::Slider::trackColourId, juce::Colour (0x00FFFFFF));
     gainSlider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0x00000000));
     gainSlider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00808080));
 
-    setSize (500, 250);
-    timeModSrcSlider.setRange (0.0, sourceSteps, 1.0);
-    feedbackModSrcSlider.setRange (0.0, sourceSteps, 1.0);
+    const auto first = d.firstParameter; // the other six follow in table order
+    // clang-format off
+    bind ({ { timeSlider,           first + 0 },
+            { feedbackSlider,       first + 1 },
+            { timeModSlider,        first + 2 },
+            { timeModSrcSlider,     first + 3, &timeModSrcLabel },
+            { feedbackModSlider,    first + 4 },
+            { feedbackModSrcSlider, first + 5, &feedbackModSrcLabel },
+            { gainSlider,           first + 6 } });
+    // clang-format on
 
-    labelFont = makeCaptionFont (fontHeight);
-    for (auto* label : { &timeLabel, &feedbackLabel, &timeModLabel, &feedbackModLabel,
-                         &timeModSrcLabel, &feedbackModSrcLabel, &gainLabel })
-        label->setFont (labelFont);
-
-    defaultsPending = true;
-    startTimer (50);
-}
-
-DelayComponent::~DelayComponent()
-{
-    stopTimer();
+    addCaptionFont (15.0f, { &timeLabel, &feedbackLabel, &timeModLabel, &feedbackModLabel,
+                             &timeModSrcLabel, &feedbackModSrcLabel, &gainLabel });
+    setDesignSize (500, 250);
 }
 
 void DelayComponent::paint (juce::Graphics& g)
@@ -97,10 +87,7 @@ void DelayComponent::paint (juce::Graphics& g)
 
 void DelayComponent::resized()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-    auto place = [w, h] (juce::Component& c, RelativeBounds b) { placeRelative (c, b, w, h); };
-
+    // clang-format off
     place (timeSlider,           { 0.05f, 0.048f, 0.25f, 0.248f });
     place (timeLabel,            { 0.05f, 0.312f, 0.25f, 0.06f });
     place (feedbackSlider,       { 0.05f, 0.6f, 0.25f, 0.248f });
@@ -115,61 +102,28 @@ void DelayComponent::resized()
     place (feedbackModSrcLabel,  { 0.55f, 0.86f, 0.25f, 0.06f });
     place (gainSlider,           { 0.864f, 0.312f, 0.04f, 0.54f });
     place (gainLabel,            { 0.81f, 0.86f, 0.15f, 0.06f });
+    // clang-format on
 
-    if (const auto factor = fontScaleFactor (lastHeight, (float) h); factor > 0.0f)
-    {
-        scaleFont (labelFont, fontHeight, factor);
-        for (auto* label : { &timeLabel, &feedbackLabel, &timeModLabel, &feedbackModLabel,
-                             &timeModSrcLabel, &feedbackModSrcLabel, &gainLabel })
-            label->setFont (labelFont);
-        lastHeight = (float) h;
-    }
-}
-
-void DelayComponent::sliderValueChanged (juce::Slider* slider)
-{
-    for (const auto& binding : bindings)
-    {
-        if (binding.slider != slider)
-            continue;
-
-        auto value = slider->getValue();
-        if (binding.choiceSteps > 0)
-            value /= binding.choiceSteps;
-        processor->setParameterFromControl (binding.parameter, (float) value, true);
-        return;
-    }
+    scaleCaptionFonts();
 }
 
 juce::PopupMenu DelayComponent::createNoteValueMenu()
 {
     const auto time = differences.firstParameter;
-    return processor == nullptr ? juce::PopupMenu()
-                                : veltrane::createNoteValueMenu (*processor, time, time == Param::Delay1Time ? Param::Delay2Time : Param::Delay1Time, *this);
+    return processor == nullptr
+               ? juce::PopupMenu()
+               : veltrane::createNoteValueMenu (
+                   *processor, time,
+                   time == Param::Delay1Time ? Param::Delay2Time : Param::Delay1Time, *this);
 }
 
-void DelayComponent::timerCallback()
+Delay1Component::Delay1Component()
+    : DelayComponent (delay1)
 {
-    if (processor == nullptr)
-        return;
-
-    if (defaultsPending)
-    {
-        for (const auto& binding : bindings)
-            binding.slider->setDoubleClickReturnValue (true, processor->getParameterRecord (binding.parameter).defaultValue
-                                                                 * (float) juce::jmax (1, binding.choiceSteps));
-        defaultsPending = false;
-    }
-
-    for (const auto& binding : bindings)
-        binding.slider->setValue (processor->getParameter (binding.parameter) * (float) juce::jmax (1, binding.choiceSteps),
-                                  juce::dontSendNotification);
-
-    timeModSrcLabel.setText (processor->getParameterText (differences.firstParameter + 3), juce::dontSendNotification);
-    feedbackModSrcLabel.setText (processor->getParameterText (differences.firstParameter + 5), juce::dontSendNotification);
 }
-
-Delay1Component::Delay1Component() : DelayComponent (delay1) {}
-Delay2Component::Delay2Component() : DelayComponent (delay2) {}
+Delay2Component::Delay2Component()
+    : DelayComponent (delay2)
+{
+}
 
 } // namespace veltrane

@@ -5,8 +5,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
-
 namespace veltrane
 {
 
@@ -16,24 +14,17 @@ class VeltraneAudioProcessor;
 struct DelayPanelDifferences
 {
     const char* componentName;
-    int firstParameter;   // Delay1Time or Delay2Time; the other six follow in table order
-    int numeral;          // 1 or 2, painted as I or II in orange bars
+    int firstParameter; // Delay1Time or Delay2Time; the other six follow in table order
+    int numeral;        // 1 or 2, painted as I or II in orange bars
 };
 
 // The seven controls of one delay line: time, feedback, the depths and sources of
-// the time and feedback modulation (knobs), and the output gain (fader). Polls the
-// processor every 50 ms; every user change goes to setParameterFromControl.
-class DelayComponent : public juce::Component, public juce::Timer, public juce::Slider::Listener
+// the time and feedback modulation (knobs), and the output gain (fader).
+class DelayComponent : public ControlPanel
 {
 public:
-    ~DelayComponent() override;
-
-    void setProcessor (VeltraneAudioProcessor* newProcessor) noexcept { processor = newProcessor; }
-
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
-    void sliderValueChanged (juce::Slider*) override;
 
     // What a right-click on the Time knob opens: note values at the host's tempo.
     juce::PopupMenu createNoteValueMenu();
@@ -42,19 +33,7 @@ protected:
     explicit DelayComponent (const DelayPanelDifferences&);
 
 private:
-    struct Binding
-    {
-        juce::Slider* slider;
-        int parameter;
-        int choiceSteps;   // 0 for a continuous slider
-    };
-
     const DelayPanelDifferences differences;
-    VeltraneAudioProcessor* processor = nullptr;
-    juce::Font labelFont;
-    float fontHeight = 15.0f;
-    float lastHeight = 250.0f;
-    bool defaultsPending = true;
 
     MenuKnob timeSlider;
     juce::Label timeLabel;
@@ -70,9 +49,6 @@ private:
     juce::Label feedbackModSrcLabel;
     juce::Slider gainSlider;
     juce::Label gainLabel;
-
-    // In the order sliderValueChanged tests them.
-    const std::array<Binding, 7> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayComponent)
 };

@@ -8,25 +8,18 @@ namespace veltrane
 
 namespace
 {
-constexpr int syncedRateSteps = 17;   // eighteen tempo divisions
-constexpr int waveSteps = 5;          // six waves
+    constexpr LfoPanelDifferences lfo1 { "Lfo1 Component", "LFO 1", Param::LFO1Wave };
+    constexpr LfoPanelDifferences lfo2 { "Lfo2 Component", "LFO 2", Param::LFO2Wave };
+} // namespace
 
-// Offsets from the panel's first parameter.
-constexpr int waveOffset = 0, rateOffset = 1, syncOffset = 2, syncedRateOffset = 3;
-
-constexpr LfoPanelDifferences lfo1 { "Lfo1 Component", "LFO 1", Param::LFO1Wave };
-constexpr LfoPanelDifferences lfo2 { "Lfo2 Component", "LFO 2", Param::LFO2Wave };
-}
-
-LfoComponent::LfoComponent (const LfoPanelDifferences& d) : differences (d)
+LfoComponent::LfoComponent (const LfoPanelDifferences& d)
+    : ControlPanel (d.componentName)
 {
-    setName (d.componentName);
-
     setUpSlider (*this, rateSlider, "Rate Slider", *this);
-    setUpSlider (*this, syncedRateSlider, "Synced Rate Slider", *this, syncedRateSteps);
+    setUpSlider (*this, syncedRateSlider, "Synced Rate Slider", *this);
     setUpCaption (*this, rateLabel, "Rate Label", "Rate");
     setUpCaption (*this, syncedRateLabel, "Synced Rate Label", {});
-    setUpSlider (*this, waveSlider, "Wave Slider", *this, waveSteps);
+    setUpSlider (*this, waveSlider, "Wave Slider", *this);
     setUpCaption (*this, waveLabel, "Wave Label", {});
     setUpCaption (*this, groupLabel, "Group Name", d.groupCaption);
     setUpToggle (*this, syncButton, "Sync Button", *this);
@@ -37,22 +30,17 @@ LfoComponent::LfoComponent (const LfoPanelDifferences& d) : differences (d)
     syncButton.setColour (juce::TextButton::textColourOnId, juce::Colour (Palette::accent));
     syncButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0x00000000));
 
-    setSize (800, 400);
+    const auto first = d.firstParameter; // wave, rate, sync and synced rate in table order
+    // clang-format off
+    bind ({ { waveSlider,       first + 0, &waveLabel },
+            { rateSlider,       first + 1 },
+            { syncButton,       first + 2 },
+            { syncedRateSlider, first + 3, &syncedRateLabel } });
+    // clang-format on
 
-    labelFont = makeCaptionFont (fontHeight);
-    for (auto* label : { &rateLabel, &syncedRateLabel, &waveLabel, &groupLabel, &syncLabel })
-        label->setFont (labelFont);
-
-    syncButton.setClickingTogglesState (true);
+    addCaptionFont (42.0f, { &rateLabel, &syncedRateLabel, &waveLabel, &groupLabel, &syncLabel });
+    setDesignSize (800, 400);
     applySyncDisplayRule();
-
-    defaultsPending = true;
-    startTimer (50);
-}
-
-LfoComponent::~LfoComponent()
-{
-    stopTimer();
 }
 
 void LfoComponent::applySyncDisplayRule()
@@ -66,10 +54,7 @@ void LfoComponent::applySyncDisplayRule()
 
 void LfoComponent::resized()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-    auto place = [w, h] (juce::Component& c, RelativeBounds b) { placeRelative (c, b, w, h); };
-
+    // clang-format off
     place (rateSlider,       { 0.65f, 0.2f, 0.3f, 0.6f });
     place (syncedRateSlider, { 0.65f, 0.2f, 0.3f, 0.6f });
     place (rateLabel,        { 0.65f, 0.78f, 0.3f, 0.12f });
@@ -79,72 +64,30 @@ void LfoComponent::resized()
     place (groupLabel,       { 0.65f, 0.07f, 0.3f, 0.12f });
     place (syncButton,       { 0.45f, 0.4f, 0.1f, 0.2f });
     place (syncLabel,        { 0.35f, 0.78f, 0.3f, 0.12f });
+    // clang-format on
 
-    if (const auto factor = fontScaleFactor (lastHeight, (float) h); factor > 0.0f)
-    {
-        scaleFont (labelFont, fontHeight, factor);
-        for (auto* label : { &rateLabel, &syncedRateLabel, &waveLabel, &groupLabel, &syncLabel })
-            label->setFont (labelFont);
-        lastHeight = (float) h;
-    }
-}
-
-void LfoComponent::sliderValueChanged (juce::Slider* slider)
-{
-    const auto k = differences.firstParameter;
-    const auto value = slider->getValue();
-
-    if (slider == &rateSlider)
-        processor->setParameterFromControl (k + rateOffset, (float) value, true);
-    else if (slider == &syncedRateSlider)
-        processor->setParameterFromControl (k + syncedRateOffset, (float) (value / syncedRateSteps), true);
-    else if (slider == &waveSlider)
-        processor->setParameterFromControl (k + waveOffset, (float) (value / waveSteps), true);
+    scaleCaptionFonts();
 }
 
 void LfoComponent::buttonClicked (juce::Button* button)
 {
-    if (button != &syncButton)
-        return;
-
-    const auto on = syncButton.getToggleState();
     applySyncDisplayRule();
-    processor->setParameterFromControl (differences.firstParameter + syncOffset, on ? 1.0f : 0.0f, true);
+    ControlPanel::buttonClicked (button);
 }
 
-void LfoComponent::timerCallback()
+void LfoComponent::poll()
 {
-    if (processor == nullptr)
-        return;
-
-    const auto k = differences.firstParameter;
-
-    if (defaultsPending)
-    {
-        waveSlider.setDoubleClickReturnValue (true, waveSteps * processor->getParameterRecord (k + waveOffset).defaultValue);
-        rateSlider.setDoubleClickReturnValue (true, processor->getParameterRecord (k + rateOffset).defaultValue);
-        syncedRateSlider.setDoubleClickReturnValue (true, syncedRateSteps
-                                                              * processor->getParameterRecord (k + syncedRateOffset).defaultValue);
-        defaultsPending = false;
-    }
-
-    waveSlider.setValue (waveSteps * processor->getParameter (k + waveOffset), juce::dontSendNotification);
-    waveLabel.setText (processor->getParameterText (k + waveOffset), juce::dontSendNotification);
-
-    // Only exactly 1.0 means on, as for the engine.
-    const auto syncOn = (int) processor->getParameter (k + syncOffset) != 0;
-    if (syncOn != syncButton.getToggleState())
-    {
-        syncButton.setToggleState (syncOn, juce::dontSendNotification);
-        applySyncDisplayRule();
-    }
-
-    rateSlider.setValue (processor->getParameter (k + rateOffset), juce::dontSendNotification);
-    syncedRateSlider.setValue (syncedRateSteps * processor->getParameter (k + syncedRateOffset), juce::dontSendNotification);
-    syncedRateLabel.setText (processor->getParameterText (k + syncedRateOffset), juce::dontSendNotification);
+    refreshControls();
+    applySyncDisplayRule();
 }
 
-Lfo1Component::Lfo1Component() : LfoComponent (lfo1) {}
-Lfo2Component::Lfo2Component() : LfoComponent (lfo2) {}
+Lfo1Component::Lfo1Component()
+    : LfoComponent (lfo1)
+{
+}
+Lfo2Component::Lfo2Component()
+    : LfoComponent (lfo2)
+{
+}
 
 } // namespace veltrane

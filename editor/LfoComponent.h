@@ -7,46 +7,30 @@
 namespace veltrane
 {
 
-class VeltraneAudioProcessor;
-
 // What sets the two LFO panels apart.
 struct LfoPanelDifferences
 {
     const char* componentName;
     const char* groupCaption;
-    int firstParameter;   // LFO1Wave or LFO2Wave; rate, sync and synced rate follow
+    int firstParameter; // LFO1Wave or LFO2Wave; rate, sync and synced rate follow
 };
 
 // Wave knob, Sync switch and one rate knob: the free rate ("Rate") while Sync is
-// off, the tempo division while it is on. Polls the processor every 50 ms.
-class LfoComponent : public juce::Component,
-                     public juce::Timer,
-                     public juce::Slider::Listener,
-                     public juce::Button::Listener
+// off, the tempo division while it is on.
+class LfoComponent : public ControlPanel
 {
 public:
-    ~LfoComponent() override;
-
-    void setProcessor (VeltraneAudioProcessor* newProcessor) noexcept { processor = newProcessor; }
-
     void resized() override;
-    void timerCallback() override;
-    void sliderValueChanged (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
 
 protected:
     explicit LfoComponent (const LfoPanelDifferences&);
 
 private:
+    void poll() override;
+
     // Exactly one of the two rate knobs and its caption shows, after the switch.
     void applySyncDisplayRule();
-
-    const LfoPanelDifferences differences;
-    VeltraneAudioProcessor* processor = nullptr;
-    juce::Font labelFont;
-    float fontHeight = 42.0f;
-    float lastHeight = 400.0f;
-    bool defaultsPending = true;
 
     juce::Slider rateSlider;
     juce::Slider syncedRateSlider;

@@ -2,8 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+#include <vector>
+
 namespace veltrane
 {
+
+class VeltraneAudioProcessor;
 
 // Shared conventions of the editor's control panels: widget set-up, proportional
 // placement and caption fonts that follow the panel height.
@@ -15,20 +20,21 @@ struct RelativeBounds
 };
 
 // Each product is formed in single precision and rounded to the nearest pixel.
-void placeRelative (juce::Component& child, const RelativeBounds& bounds, int parentWidth, int parentHeight);
+void placeRelative (juce::Component& child, const RelativeBounds& bounds, int parentWidth,
+                    int parentHeight);
 
 // "Helvetica", or the default sans-serif typeface on Linux, plain.
 juce::Font makeCaptionFont (float height);
 
 // Knob (or the given style) without a text box, in the accent colour, listened to by
-// the panel. A continuous slider runs 0 to 1 in steps of 0.001 (its double-click value
-// exactly), a choice slider 0 to choiceSteps in steps of 1.
+// the panel, running 0 to 1 in steps of 0.001 (its double-click value exactly).
 void setUpSlider (juce::Component& panel, juce::Slider& slider, const juce::String& name,
-                  juce::Slider::Listener& listener, int choiceSteps = 0,
+                  juce::Slider::Listener& listener,
                   juce::Slider::SliderStyle style = juce::Slider::RotaryVerticalDrag);
 
 // Centred orange caption with an orange frame, not editable.
-void setUpCaption (juce::Component& panel, juce::Label& label, const juce::String& name, const juce::String& text);
+void setUpCaption (juce::Component& panel, juce::Label& label, const juce::String& name,
+                   const juce::String& text);
 
 // Orange switch without text that toggles on click.
 void setUpToggle (juce::Component& panel, juce::TextButton& button, const juce::String& name,
@@ -41,5 +47,87 @@ float fontScaleFactor (float lastHeight, float newHeight) noexcept;
 
 // Scales font by factor and reads the height JUCE accepted back into fontHeight.
 void scaleFont (juce::Font& font, float& fontHeight, float factor);
+
+// The steps of a parameter's control: its choice count less one, or 0 for a
+// continuous parameter.
+int choiceSteps (int parameter) noexcept;
+
+// What every control panel shares: the processor it is attached to, a poll every
+// 50 ms on the message thread, caption fonts that follow the panel height and the
+// bindings of its controls to parameters. A bound slider sends value / steps to
+// setParameterFromControl and shows steps x the parameter at each poll, with the
+// parameter's default on a double click (set at the first poll with a processor);
+// a bound switch sends 1 or 0 and shows on where the engine reads it on (whole part
+// not 0); a bound caption shows the parameter's text.
+class ControlPanel : public juce::Component,
+                     public juce::Timer,
+                     public juce::Slider::Listener,
+                     public juce::Button::Listener
+{
+public:
+    ~ControlPanel() override;
+
+    void setProcessor (VeltraneAudioProcessor* newProcessor) noexcept { processor = newProcessor; }
+
+    void timerCallback() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+
+protected:
+    // A control (slider or switch) and its parameter; valueText, when given, shows the
+    // parameter's text.
+    struct Binding
+    {
+        juce::Component& control;
+        int parameter;
+        juce::Label* valueText = nullptr;
+    };
+
+    explicit ControlPanel (const juce::String& name);
+
+    // Once, after the controls are set up: choice sliders get whole steps.
+    void bind (std::initializer_list<Binding>);
+
+    // A caption font of the given height at the design height, for these labels.
+    void addCaptionFont (float height, std::initializer_list<juce::Label*>);
+
+    // Sets the design size; the caption heights given are the heights at this size.
+    void setDesignSize (int width, int height);
+
+    // Places a child at fractions of this panel's size (see placeRelative).
+    void place (juce::Component& child, const RelativeBounds& bounds)
+    {
+        placeRelative (child, bounds, getWidth(), getHeight());
+    }
+
+    // From resized(): every caption font follows the panel height, except through a
+    // zero size (see fontScaleFactor).
+    void scaleCaptionFonts();
+
+    // What a poll does after the double-click defaults: by default refreshControls().
+    virtual void poll() { refreshControls(); }
+
+    // Shows every bound parameter in its control, without notification.
+    void refreshControls();
+
+    VeltraneAudioProcessor* processor = nullptr;
+
+private:
+    struct CaptionFont
+    {
+        juce::Font font;
+        float height;
+        std::vector<juce::Label*> labels;
+    };
+
+    const Binding* findBinding (const juce::Component*) const noexcept;
+
+    std::vector<Binding> bindings;
+    std::vector<CaptionFont> captionFonts;
+    float lastHeight = 0.0f;
+    bool defaultsPending = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlPanel)
+};
 
 } // namespace veltrane

@@ -1,6 +1,5 @@
 #include "PresetComponent.h"
 
-#include "PanelLayout.h"
 #include "../look/VeltraneLook.h"
 #include "../plugin/VeltraneAudioProcessor.h"
 
@@ -9,94 +8,71 @@ namespace veltrane
 
 namespace
 {
-constexpr float messageFontShare = 0.12f;   // of the panel height: 12 px at the default size
+    constexpr float messageFontShare = 0.12f; // of the panel height: 12 px at the default size
 }
 
 PresetComponent::PresetComponent()
+    : ControlPanel ("Preset Component")
 {
-    setName ("Preset Component");
     const juce::Colour accent (Palette::accent);
 
-    presetBox = std::make_unique<juce::ComboBox> ("Preset Box");
-    addAndMakeVisible (*presetBox);
-    presetBox->setEditableText (true);
-    presetBox->setJustificationType (juce::Justification::centredLeft);
-    presetBox->setTextWhenNoChoicesAvailable ("(no choices)");
-    presetBox->addListener (this);
+    addAndMakeVisible (presetBox);
+    presetBox.setEditableText (true);
+    presetBox.setJustificationType (juce::Justification::centredLeft);
+    presetBox.setTextWhenNoChoicesAvailable ("(no choices)");
+    presetBox.addListener (this);
 
-    auto makeButton = [&] (const juce::String& name, const juce::String& text) {
-        auto button = std::make_unique<juce::TextButton> (name, juce::String());
+    for (auto [button, text] : { std::pair (&saveButton, "Save"), { &revealButton, "Show" } })
+    {
         addAndMakeVisible (*button);
         button->setButtonText (text);
         button->addListener (this);
         for (auto id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId,
                          juce::TextButton::textColourOffId, juce::TextButton::textColourOnId })
             button->setColour (id, accent);
-        return button;
-    };
+    }
 
-    saveButton = makeButton ("Save Button", "Save");
-    revealButton = makeButton ("Reveal Button", "Show");
-
-    messageLabel = std::make_unique<juce::Label> ("Message Label");
-    addChildComponent (*messageLabel);
-    messageLabel->setJustificationType (juce::Justification::centredLeft);
-    messageLabel->setColour (juce::Label::textColourId, accent);
+    addChildComponent (messageLabel);
+    messageLabel.setJustificationType (juce::Justification::centredLeft);
+    messageLabel.setColour (juce::Label::textColourId, accent);
 
     setSize (400, 100);
-    refreshRequested = true;
 
-    presetBox->setColour (juce::ComboBox::backgroundColourId, juce::Colour (Palette::ground));
-    presetBox->setColour (juce::ComboBox::textColourId, accent);
-    presetBox->setColour (juce::ComboBox::outlineColourId, accent);
-    presetBox->setColour (juce::ComboBox::buttonColourId, accent);
-    presetBox->setColour (juce::TextEditor::highlightColourId, accent);
-    presetBox->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (Palette::ground));
-    presetBox->setColour (juce::TextEditor::focusedOutlineColourId, accent);
-    presetBox->setColour (juce::TextEditor::shadowColourId, accent);
+    presetBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (Palette::ground));
+    presetBox.setColour (juce::ComboBox::textColourId, accent);
+    presetBox.setColour (juce::ComboBox::outlineColourId, accent);
+    presetBox.setColour (juce::ComboBox::buttonColourId, accent);
+    presetBox.setColour (juce::TextEditor::highlightColourId, accent);
+    presetBox.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (Palette::ground));
+    presetBox.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    presetBox.setColour (juce::TextEditor::shadowColourId, accent);
 
-    presetBox->setTextWhenNothingSelected ("Init");
-    saveButton->setClickingTogglesState (true);
-
-    startTimer (50);
-}
-
-PresetComponent::~PresetComponent()
-{
-    stopTimer();
-    presetBox = nullptr;
-    saveButton = nullptr;
-    revealButton = nullptr;
-    messageLabel = nullptr;
+    presetBox.setTextWhenNothingSelected ("Init");
+    saveButton.setClickingTogglesState (true);
 }
 
 void PresetComponent::resized()
 {
-    const auto w = getWidth();
-    const auto h = getHeight();
-    placeRelative (*presetBox, { 0.05f, 0.4f, 0.4f, 0.2f }, w, h);
-    placeRelative (*saveButton, { 0.5f, 0.2f, 0.2f, 0.2f }, w, h);
-    placeRelative (*revealButton, { 0.5f, 0.6f, 0.2f, 0.2f }, w, h);
-    placeRelative (*messageLabel, { 0.05f, 0.62f, 0.4f, 0.2f }, w, h);
+    place (presetBox, { 0.05f, 0.4f, 0.4f, 0.2f });
+    place (saveButton, { 0.5f, 0.2f, 0.2f, 0.2f });
+    place (revealButton, { 0.5f, 0.6f, 0.2f, 0.2f });
+    place (messageLabel, { 0.05f, 0.62f, 0.4f, 0.2f });
 
     // As the captions: a panel laid out at zero size keeps its font.
-    if (h > 0)
-        messageLabel->setFont (makeCaptionFont (messageFontShare * (float) h));
+    if (getHeight() > 0)
+        messageLabel.setFont (makeCaptionFont (messageFontShare * (float) getHeight()));
 }
 
-void PresetComponent::timerCallback()
+void PresetComponent::poll()
 {
-    if (processor == nullptr)
-        return;
-
     if (processor->presetListChanged.load() || refreshRequested)
     {
         // The box is editable, so clearing the items keeps the text it shows.
-        presetBox->clear (juce::dontSendNotification);
+        presetBox.clear (juce::dontSendNotification);
 
         const auto names = processor->getPresetNames();
         for (int i = 0; i < names.size(); ++i)
-            presetBox->addItem (names[i], i + 1);
+            presetBox.addItem (names[i], i + 1);
 
         processor->presetListChanged.store (false);
         refreshRequested = false;
@@ -109,16 +85,16 @@ void PresetComponent::timerCallback()
     if (! userIsEnteringName())
     {
         shownName = processor->getPresetName();
-        presetBox->setText (shownName, juce::dontSendNotification);
+        presetBox.setText (shownName, juce::dontSendNotification);
     }
 
-    if (saveButton->getToggleState())
-        saveButton->setToggleState (false, juce::dontSendNotification);
+    if (saveButton.getToggleState())
+        saveButton.setToggleState (false, juce::dontSendNotification);
 }
 
 void PresetComponent::comboBoxChanged (juce::ComboBox* box)
 {
-    if (box != presetBox.get())
+    if (box != &presetBox)
         return;
 
     showMessage ({});
@@ -127,39 +103,41 @@ void PresetComponent::comboBoxChanged (juce::ComboBox* box)
     // the flag also sees the index. A typed name matches no item and gives -1. What
     // the load changes becomes one step of the edit history.
     processor->getEditHistory().expectBlockChange();
-    processor->presetToLoad.store (presetBox->getSelectedId() - 1);
+    processor->presetToLoad.store (presetBox.getSelectedId() - 1);
     processor->presetLoadPending.store (true);
-    shownName = presetBox->getText();
+    shownName = presetBox.getText();
     processor->setPresetName (shownName);
 }
 
 bool PresetComponent::userIsEnteringName() const
 {
-    for (auto* child : presetBox->getChildren())
-        if (auto* text = dynamic_cast<juce::Label*> (child); text != nullptr && text->isBeingEdited())
+    for (auto* child : presetBox.getChildren())
+        if (auto* text = dynamic_cast<juce::Label*> (child);
+            text != nullptr && text->isBeingEdited())
             return true;
 
-    return presetBox->getText() != shownName;
+    return presetBox.getText() != shownName;
 }
 
 void PresetComponent::showMessage (const juce::String& text)
 {
-    messageLabel->setText (text, juce::dontSendNotification);
-    messageLabel->setVisible (text.isNotEmpty());
+    messageLabel.setText (text, juce::dontSendNotification);
+    messageLabel.setVisible (text.isNotEmpty());
 }
 
 void PresetComponent::buttonClicked (juce::Button* button)
 {
     showMessage ({});
 
-    if (button == saveButton.get())
+    if (button == &saveButton)
     {
-        const auto saved = saveButton->getToggleState() ? processor->savePreset() : juce::Result::ok();
+        const auto saved =
+            saveButton.getToggleState() ? processor->savePreset() : juce::Result::ok();
 
         if (saved.failed())
             showMessage ("Not saved: " + saved.getErrorMessage());
     }
-    else if (button == revealButton.get())
+    else if (button == &revealButton)
     {
         processor->revealPresetFolder();
     }

@@ -1,5 +1,6 @@
 #include "VeltraneAudioProcessorEditor.h"
 
+#include "../persistence/Preferences.h"
 #include "../plugin/VeltraneAudioProcessor.h"
 
 #include <cmath>
@@ -9,30 +10,30 @@ namespace veltrane
 
 namespace
 {
-constexpr int defaultWidth = 1000, defaultHeight = 500;
+    constexpr RelativeBounds backgroundArea { 0.0f, 0.0f, 1.0f, 1.0f };
+    constexpr RelativeBounds delay1Area { 0.0f, 0.1f, 0.4f, 0.4f };
+    constexpr RelativeBounds delay2Area { 0.6f, 0.1f, 0.4f, 0.4f };
+    constexpr RelativeBounds envelope1Area { 0.0f, 0.7f, 0.2f, 0.2f };
+    constexpr RelativeBounds envelope2Area { 0.2f, 0.7f, 0.2f, 0.2f };
+    constexpr RelativeBounds lfo1Area { 0.6f, 0.7f, 0.2f, 0.2f };
+    constexpr RelativeBounds lfo2Area { 0.8f, 0.7f, 0.2f, 0.2f };
+    constexpr RelativeBounds globalArea { 0.4f, 0.1f, 0.2f, 0.9f };
+    constexpr RelativeBounds midiArea { 0.0f, 0.92f, 0.4f, 0.06f };
+    constexpr RelativeBounds presetArea { 0.6f, 0.5f, 0.4f, 0.2f };
+    constexpr RelativeBounds resizerArea { 0.98f, 0.96f, 0.02f, 0.04f };
 
-constexpr RelativeBounds backgroundArea { 0.0f, 0.0f, 1.0f, 1.0f };
-constexpr RelativeBounds delay1Area { 0.0f, 0.1f, 0.4f, 0.4f };
-constexpr RelativeBounds delay2Area { 0.6f, 0.1f, 0.4f, 0.4f };
-constexpr RelativeBounds envelope1Area { 0.0f, 0.7f, 0.2f, 0.2f };
-constexpr RelativeBounds envelope2Area { 0.2f, 0.7f, 0.2f, 0.2f };
-constexpr RelativeBounds lfo1Area { 0.6f, 0.7f, 0.2f, 0.2f };
-constexpr RelativeBounds lfo2Area { 0.8f, 0.7f, 0.2f, 0.2f };
-constexpr RelativeBounds globalArea { 0.4f, 0.1f, 0.2f, 0.9f };
-constexpr RelativeBounds midiArea { 0.0f, 0.92f, 0.4f, 0.06f };
-constexpr RelativeBounds presetArea { 0.6f, 0.5f, 0.4f, 0.2f };
-constexpr RelativeBounds resizerArea { 0.98f, 0.96f, 0.02f, 0.04f };
+    bool isUsableSide (float side) noexcept
+    {
+        return std::isfinite (side) && side >= 1.0f
+               && side <= (float) VeltraneAudioProcessorEditor::maxOpeningSide;
+    }
+} // namespace
 
-bool isUsableSide (float side) noexcept
-{
-    return std::isfinite (side) && side >= 1.0f && side <= (float) VeltraneAudioProcessorEditor::maxOpeningSide;
-}
-}
-
-juce::Point<int> VeltraneAudioProcessorEditor::openingSize (float storedWidth, float storedHeight) noexcept
+juce::Point<int> VeltraneAudioProcessorEditor::openingSize (float storedWidth,
+                                                            float storedHeight) noexcept
 {
     if (! isUsableSide (storedWidth) || ! isUsableSide (storedHeight))
-        return { defaultWidth, defaultHeight };
+        return { (int) defaultEditorWidth, (int) defaultEditorHeight };
 
     return { (int) storedWidth, (int) storedHeight };
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "EditHistory.h"
-#include "PluginParameter.h"
 #include "../dsp/Engine.h"
 #include "../dsp/SeededRandom.h"
 #include "../persistence/Preferences.h"
 #include "../persistence/PresetBank.h"
 #include "../persistence/PresetLibrary.h"
+#include "EditHistory.h"
+#include "PluginParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,7 +37,8 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer,
+                               juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlockBypassed;
     void reset() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -88,13 +89,19 @@ public:
 
     // Name and display text of the parameter set last, from any thread; empty until
     // one is set.
-    struct LastParameter { juce::String name, text; };
+    struct LastParameter
+    {
+        juce::String name, text;
+    };
     LastParameter getLastParameter() const;
     juce::String getLastParameterName() const { return getLastParameter().name; }
     juce::String getLastParameterText() const { return getLastParameter().text; }
 
     PluginParameter& getParameterRecord (int index) noexcept { return parameters[(size_t) index]; }
-    const PluginParameter& getParameterRecord (int index) const noexcept { return parameters[(size_t) index]; }
+    const PluginParameter& getParameterRecord (int index) const noexcept
+    {
+        return parameters[(size_t) index];
+    }
     float getPhysicalValue (int index) const noexcept
     {
         return parameters[(size_t) index].physicalValue.load (std::memory_order_relaxed);
@@ -150,8 +157,8 @@ public:
     std::atomic<int> presetToLoad { 0 };
     std::atomic<bool> presetListChanged { true };
 
-    float lastEditorWidth = 1000.0f;
-    float lastEditorHeight = 500.0f;
+    float lastEditorWidth = defaultEditorWidth;
+    float lastEditorHeight = defaultEditorHeight;
 
     // The last tempo the host gave with an audio block, in beats per minute; nothing
     // until it gives one. Any thread.
@@ -161,8 +168,14 @@ public:
     EditHistory& getEditHistory() noexcept { return editHistory; }
     // How many preset loads and Randomize draws the blocks have served, and how many host
     // states setStateInformation has restored: what the edit history watches. Any thread.
-    juce::uint32 getServedRequests() const noexcept { return servedRequests.load (std::memory_order_acquire); }
-    juce::uint32 getRestoredStates() const noexcept { return restoredStates.load (std::memory_order_acquire); }
+    juce::uint32 getServedRequests() const noexcept
+    {
+        return servedRequests.load (std::memory_order_acquire);
+    }
+    juce::uint32 getRestoredStates() const noexcept
+    {
+        return restoredStates.load (std::memory_order_acquire);
+    }
 
 private:
     // The preset numbered presetToLoad, from presetBank, at a block start; clears
@@ -183,29 +196,33 @@ private:
     // Two channels of delay lines, envelope followers and LFOs; each LFO's "Sample & Hold"
     // table is drawn from its own randomly seeded generator.
     Engine engine { (uint64_t) juce::Random().nextInt64() };
-    SeededRandom randomiser { juce::Random().nextInt64() };   // seeded randomly, as Randomize's dice
-    std::atomic<int> lastParameterIndex { -1 };   // -1 until a parameter is set
+    SeededRandom randomiser { juce::Random().nextInt64() }; // seeded randomly, as Randomize's dice
+    std::atomic<int> lastParameterIndex { -1 };             // -1 until a parameter is set
 
-    std::unique_ptr<PreferencesFile> properties;         // per-user preferences
-    mutable std::mutex presetLock;                       // guards the four below
+    std::unique_ptr<PreferencesFile> properties; // per-user preferences
+    mutable std::mutex presetLock;               // guards the four below
     PresetLibrary presetLibrary;
-    juce::StringArray presetNames;                       // copy of the library's list for the editor
-    mutable juce::String presetName { "Init" };         // takes the bank's applied name when read
-    mutable PresetBank presetBank;                       // the list's presets, read ahead
+    juce::StringArray presetNames;              // copy of the library's list for the editor
+    mutable juce::String presetName { "Init" }; // takes the bank's applied name when read
+    mutable PresetBank presetBank;              // the list's presets, read ahead
 
     // Rescans the preset folder when what it holds changes (a preset copied in,
     // removed, renamed or rewritten by other means). Message thread.
     struct PresetFolderWatch final : juce::Timer
     {
-        explicit PresetFolderWatch (VeltraneAudioProcessor& p) : processor (p) {}
+        explicit PresetFolderWatch (VeltraneAudioProcessor& p)
+            : processor (p)
+        {
+        }
         void timerCallback() override { processor.refreshPresetsIfFolderChanged(); }
         VeltraneAudioProcessor& processor;
     };
-    juce::String presetFolderSeen;                       // describeFolder() at the last scan
+    juce::String presetFolderSeen; // describeFolder() at the last scan
     PresetFolderWatch presetFolderWatch { *this };
 
-    std::atomic<double> hostTempoBpm { 0.0 };   // 0: the host has given no tempo
-    static_assert (std::atomic<double>::is_always_lock_free, "the audio thread publishes the tempo without a lock");
+    std::atomic<double> hostTempoBpm { 0.0 }; // 0: the host has given no tempo
+    static_assert (std::atomic<double>::is_always_lock_free,
+                   "the audio thread publishes the tempo without a lock");
     std::atomic<juce::uint32> servedRequests { 0 };
     std::atomic<juce::uint32> restoredStates { 0 };
     EditHistory editHistory { *this };

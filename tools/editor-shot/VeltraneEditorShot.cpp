@@ -12,6 +12,7 @@
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "look/TarnwellLogo.h"
 #include "look/VeltraneLook.h"
+#include "persistence/Preferences.h"
 #include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
 
@@ -37,15 +38,24 @@ void setNonDefaultState (VeltraneAudioProcessor& processor)
 {
     // The last value set names the last parameter shown at the top of the middle column.
     const std::pair<int, float> values[] {
-        { Param::Delay1Time, 0.55f },       { Param::Delay1Feedback, 0.72f },
-        { Param::Delay1TimeMod, 0.35f },    { Param::Delay1TimeModSource, 2.0f / 6.0f },
-        { Param::Delay2Time, 0.4f },        { Param::Delay2FeedbackMod, 0.6f },
-        { Param::Delay2Gain, 0.62f },       { Param::MixMode, 1.0f },
-        { Param::DryWet, 0.45f },           { Param::Waveshaper, 2.0f / 3.0f },
-        { Param::WaveshaperAmount, 0.3f },  { Param::Envelope1Attack, 0.8f },
-        { Param::Envelope2Sensitivity, 0.2f }, { Param::LFO1Sync, 1.0f },
-        { Param::LFO1SyncedRate, 17.0f / 17.0f }, { Param::LFO2Wave, 1.0f },
-        { Param::LFO2Rate, 0.5f },          { Param::Delay2FeedbackModSource, 4.0f / 6.0f },
+        { Param::Delay1Time, 0.55f },
+        { Param::Delay1Feedback, 0.72f },
+        { Param::Delay1TimeMod, 0.35f },
+        { Param::Delay1TimeModSource, 2.0f / 6.0f },
+        { Param::Delay2Time, 0.4f },
+        { Param::Delay2FeedbackMod, 0.6f },
+        { Param::Delay2Gain, 0.62f },
+        { Param::MixMode, 1.0f },
+        { Param::DryWet, 0.45f },
+        { Param::Waveshaper, 2.0f / 3.0f },
+        { Param::WaveshaperAmount, 0.3f },
+        { Param::Envelope1Attack, 0.8f },
+        { Param::Envelope2Sensitivity, 0.2f },
+        { Param::LFO1Sync, 1.0f },
+        { Param::LFO1SyncedRate, 17.0f / 17.0f },
+        { Param::LFO2Wave, 1.0f },
+        { Param::LFO2Rate, 0.5f },
+        { Param::Delay2FeedbackModSource, 4.0f / 6.0f },
     };
 
     for (const auto& [index, value] : values)
@@ -79,8 +89,12 @@ juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
     {
         const auto& item = it.getItem();
         int w = 80, h = 16;
-        const auto measured = item.shortcutKeyDescription.isEmpty() ? item.text : item.text + "   " + item.shortcutKeyDescription;
-        look.getIdealPopupMenuItemSizeWithOptions (measured, item.isSeparator, item.isSectionHeader ? -1 : options.getStandardItemHeight(), w, h, options);
+        const auto measured = item.shortcutKeyDescription.isEmpty()
+                                  ? item.text
+                                  : item.text + "   " + item.shortcutKeyDescription;
+        look.getIdealPopupMenuItemSizeWithOptions (
+            measured, item.isSeparator, item.isSectionHeader ? -1 : options.getStandardItemHeight(),
+            w, h, options);
         if (item.isSectionHeader)
             w += w / 4, h += h / 2;
         rows.push_back ({ &item, { w, h } });
@@ -97,7 +111,8 @@ juce::Image drawMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look)
     {
         const juce::Rectangle<int> area (0, y, width, size.y);
         if (item->isSectionHeader)
-            look.drawPopupMenuSectionHeaderWithOptions (g, area.reduced (border, 0), item->text, options);
+            look.drawPopupMenuSectionHeaderWithOptions (g, area.reduced (border, 0), item->text,
+                                                        options);
         else
             look.drawPopupMenuItemWithOptions (g, area, false, *item, options);
         y += size.y;
@@ -139,18 +154,20 @@ bool writeMenus (const juce::File& folder)
     block.clear();
     juce::MidiBuffer midi;
     withTempo.processBlock (block, midi);
-    withTempo.setParameter (Param::Delay1Time, withTempo.getParameterRecord (Param::Delay1Time).physicalToNormalised (500.0f));
+    withTempo.setParameter (
+        Param::Delay1Time,
+        withTempo.getParameterRecord (Param::Delay1Time).physicalToNormalised (500.0f));
 
     VeltraneAudioProcessorEditor editor (withoutTempo);
-    withoutTempo.setParameterFromControl (Param::Delay1Feedback, 0.5f, true);   // one step to undo
+    withoutTempo.setParameterFromControl (Param::Delay1Feedback, 0.5f, true); // one step to undo
     const auto background = drawMenu (editor.createBackgroundMenu(), editor.getLookAndFeel());
 
     const auto withTempoMenu = timeMenu (withTempo);
     const auto withoutTempoMenu = timeMenu (withoutTempo);
     return withTempoMenu.isValid() && withoutTempoMenu.isValid()
-        && writePng (withTempoMenu, folder.getChildFile ("note-values-90-bpm.png"))
-        && writePng (withoutTempoMenu, folder.getChildFile ("note-values-no-tempo.png"))
-        && writePng (background, folder.getChildFile ("background-menu.png"));
+           && writePng (withTempoMenu, folder.getChildFile ("note-values-90-bpm.png"))
+           && writePng (withoutTempoMenu, folder.getChildFile ("note-values-no-tempo.png"))
+           && writePng (background, folder.getChildFile ("background-menu.png"));
 }
 
 // The logo on the editor's ground, square, for the application's icon.
@@ -168,7 +185,7 @@ bool writeIcon (int size, const juce::File& file)
 
     return writePng (image, file);
 }
-}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -198,7 +215,8 @@ int main (int argc, char** argv)
     if (iconMode)
     {
         const auto size = juce::String (argv[2]).getIntValue();
-        if (size >= 16 && size <= 1024 && writeIcon (size, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])))
+        if (size >= 16 && size <= 1024
+            && writeIcon (size, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3])))
             return 0;
 
         std::cerr << "veltrane-editor-shot: cannot write the icon\n";
@@ -208,7 +226,7 @@ int main (int argc, char** argv)
     const auto changedFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]);
 
     VeltraneAudioProcessor defaults;
-    defaults.setLastEditorSize (1000.0f, 500.0f);
+    defaults.setLastEditorSize (defaultEditorWidth, defaultEditorHeight);
 
     VeltraneAudioProcessor changed;
     changed.setLastEditorSize (800.0f, 400.0f);
