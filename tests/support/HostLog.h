@@ -4,27 +4,24 @@
 
 namespace veltrane::tests
 {
-// What the processor tells its listeners while this lives, as a host's wrapper hears it.
+// What the processor tells its listeners while this lives, as a host's wrapper hears it:
+// "begin i", "set i v" (v to four decimals), "end i".
 struct HostLog final : juce::AudioProcessorListener
 {
+    using Processor = juce::AudioProcessor*;
     explicit HostLog (juce::AudioProcessor& p)
         : processor (p)
     {
         processor.addListener (this);
     }
     ~HostLog() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float v) override
+    void audioProcessorParameterChanged (Processor, int i, float v) override { log ("set", i, v); }
+    void audioProcessorChanged (Processor, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (Processor, int i) override { log ("begin", i); }
+    void audioProcessorParameterChangeGestureEnd (Processor, int i) override { log ("end", i); }
+    void log (const char* what, int i, std::optional<float> v = {})
     {
-        calls.add ("set " + juce::String (i) + " " + juce::String (v, 4));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override
-    {
-        calls.add ("begin " + juce::String (i));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override
-    {
-        calls.add ("end " + juce::String (i));
+        calls.add (what + (" " + juce::String (i)) + (v ? " " + juce::String (*v, 4) : ""));
     }
     juce::AudioProcessor& processor;
     juce::StringArray calls;
