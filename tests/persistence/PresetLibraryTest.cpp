@@ -124,9 +124,9 @@ TEST (PresetLibrary, FailedSavesSayWhyAndWriteNothingListNothingAndLoseNothing)
     const tools::PrivateHome home;
     const juce::File homeFolder (home.path());
     writePreset ("Mine", "mine");
-    ASSERT_EQ (::chmod (preset ("Mine").getFullPathName().toRawUTF8(), 0444),
-               0);                                     // made read-only by its owner
-    preset ("Taken").getChildFile ("inside").create(); // a folder where the file would go
+    // Made read-only by its owner; a folder where the file would go.
+    ASSERT_EQ (::chmod (preset ("Mine").getFullPathName().toRawUTF8(), 0444), 0);
+    preset ("Taken").getChildFile ("inside").create();
     VeltraneAudioProcessor processor;
     const auto listed = processor.getPresetNames();
     writePreset ("Added", "<VELTRANE_PRESET/>");
@@ -172,8 +172,8 @@ TEST (PresetLibrary, FileSizeLimitLeavesPresetAndPreferencesWhole)
     const tools::PrivateHome home;
     presetFolder().createDirectory();
     const auto preferences = presetFolder().getChildFile ("../../Veltrane.prefs");
-    std::make_unique<VeltraneAudioProcessor>()->setLastEditorSize (
-        1200.0f, 600.0f); // writes the preferences
+    // Writes the preferences.
+    std::make_unique<VeltraneAudioProcessor>()->setLastEditorSize (1200.0f, 600.0f);
     auto processor = std::make_unique<VeltraneAudioProcessor>();
     processor->setPresetName ("Pad");
     ASSERT_TRUE (processor->savePreset());
@@ -181,24 +181,22 @@ TEST (PresetLibrary, FileSizeLimitLeavesPresetAndPreferencesWhole)
     const auto preferencesBefore = preferences.loadFileAsString();
     ASSERT_GT (juce::jmin (presetBefore.length(), preferencesBefore.length()), 1000);
     processor->setLastEditorSize (1300.0f, 700.0f);
-    EXPECT_EQ (underFileSizeLimit (
-                   100,
-                   [&] {
-                       processor->setParameter (0, 0.9f);
-                       processor->presetListChanged.store (false);
-                       const auto saved = processor->savePreset();
-                       const auto listed =
-                           ! processor->presetListChanged.load()
-                           && processor->getPresetNames() == juce::StringArray ("Pad");
-                       processor.reset(); // saves the preferences
-                       return saved.getErrorMessage() == "the disk is full" && listed ? 0 : 1;
-                   }),
-               0)
+    const auto saveOnAFullDisk = [&] {
+        processor->setParameter (0, 0.9f);
+        processor->presetListChanged.store (false);
+        const auto saved = processor->savePreset();
+        const auto listed = ! processor->presetListChanged.load()
+                            && processor->getPresetNames() == juce::StringArray ("Pad");
+        processor.reset(); // saves the preferences
+        return saved.getErrorMessage() == "the disk is full" && listed ? 0 : 1;
+    };
+    EXPECT_EQ (underFileSizeLimit (100, saveOnAFullDisk), 0)
         << "the failed save was not reported as a full disk";
     EXPECT_EQ (preset ("Pad").loadFileAsString(), presetBefore);
     EXPECT_EQ (preferences.loadFileAsString(), preferencesBefore);
-    EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
-               1); // no temporary left
+    const auto noTemporaryLeft =
+        presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 1;
+    EXPECT_TRUE (noTemporaryLeft);
 }
 
 TEST (PresetLibrary, SavesInProgressAndTheirLeftoversAreNeverListed)
