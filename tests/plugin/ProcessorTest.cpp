@@ -1,5 +1,6 @@
-// The sound is checked against the reference model through the shipped binary (tests/host), identifiers
-// and defaults in the state chunk (tests/persistence); these are the processor's and parameters' own duties.
+// The sound is checked against the reference model through the shipped binary (tests/host), as are the
+// channel layouts it takes; identifiers and defaults in the state chunk (tests/persistence). These are
+// the processor's and parameters' own duties.
 
 #include "plugin/VeltraneAudioProcessor.h"
 #include "support/HostLog.h"
