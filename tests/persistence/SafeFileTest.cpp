@@ -14,10 +14,24 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string contentOf (const fs::path& file) { std::ifstream in (file); return std::string (std::istreambuf_iterator<char> (in), {}); }
-void write (const fs::path& file, const char* text, int mode = 0600) { std::ofstream (file) << text; fs::permissions (file, fs::perms (mode)); }
-std::set<fs::path> entriesOf (const fs::path& folder) { std::set<fs::path> names; for (const auto& e : fs::directory_iterator (folder)) names.insert (e.path()); return names; }
+std::string contentOf (const fs::path& file)
+{
+    std::ifstream in (file);
+    return std::string (std::istreambuf_iterator<char> (in), {});
 }
+void write (const fs::path& file, const char* text, int mode = 0600)
+{
+    std::ofstream (file) << text;
+    fs::permissions (file, fs::perms (mode));
+}
+std::set<fs::path> entriesOf (const fs::path& folder)
+{
+    std::set<fs::path> names;
+    for (const auto& e : fs::directory_iterator (folder))
+        names.insert (e.path());
+    return names;
+}
+} // namespace
 
 // What "Name.vtp" is before the save: a plain file or none (0 hops), a link or a link to a link, leading to a file, nothing, a loop or
 // a folder. Links lead to another file system where there is one, where a temporary beside the link could not be renamed into place.
@@ -40,8 +54,10 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
     for (const auto& c : cases)
     {
         const tools::PrivateHome home;
-        std::string pattern = fs::is_directory ("/dev/shm") ? "/dev/shm/veltrane-XXXXXX" : home.path() + "/elsewhere-XXXXXX";
-        const fs::path elsewhere = ::mkdtemp (pattern.data()), name = fs::path (home.path()) / "Name.vtp";
+        std::string pattern = fs::is_directory ("/dev/shm") ? "/dev/shm/veltrane-XXXXXX"
+                                                            : home.path() + "/elsewhere-XXXXXX";
+        const fs::path elsewhere = ::mkdtemp (pattern.data()),
+                       name = fs::path (home.path()) / "Name.vtp";
         const auto target = c.hops == 0 ? name : elsewhere / "target", hop = elsewhere / "hop";
         if (c.leadsTo == 'f')
             write (target, "old", c.mode);
@@ -53,10 +69,15 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
             fs::create_symlink (c.leadsTo == 'l' ? name : target, hop);
         const auto here = entriesOf (home.path()), there = entriesOf (elsewhere);
         const auto saved = *c.reason == 0;
-        EXPECT_EQ (replaceFileContents (juce::File (name.string()), "new", 3).getErrorMessage(), c.reason) << c.what;
+        EXPECT_EQ (replaceFileContents (juce::File (name.string()), "new", 3).getErrorMessage(),
+                   c.reason)
+            << c.what;
         EXPECT_EQ (fs::is_symlink (name), c.hops > 0) << c.what;
-        EXPECT_EQ (entriesOf (elsewhere), there) << c.what << ": nothing left or added beside the target";
-        EXPECT_EQ (entriesOf (home.path()).size(), here.size() + (c.leadsTo == 'n' && saved ? 1 : 0)) << c.what;
+        EXPECT_EQ (entriesOf (elsewhere), there)
+            << c.what << ": nothing left or added beside the target";
+        EXPECT_EQ (entriesOf (home.path()).size(),
+                   here.size() + (c.leadsTo == 'n' && saved ? 1 : 0))
+            << c.what;
         if (saved || c.leadsTo == 'f')
         {
             EXPECT_EQ (contentOf (target), saved ? "new" : "old") << c.what;
@@ -71,7 +92,8 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
 TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
 {
     const tools::PrivateHome home;
-    const auto root = fs::path (home.path()) / ".Tarnwell_Audio", presets = root / "Presets", folder = presets / "Veltrane";
+    const auto root = fs::path (home.path()) / ".Tarnwell_Audio", presets = root / "Presets",
+               folder = presets / "Veltrane";
     fs::create_directories (folder);
     // clang-format off
     const struct { fs::path where; const char* name; char kind; int ageHours; bool removed; } cases[] {
@@ -89,8 +111,8 @@ TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
     for (const auto& c : cases)
     {
         const auto path = c.where / c.name;
-        if (c.kind == 'd')
-            fs::create_directory (path), write (path / "Slap Back.vtp", "<VELTRANE_PRESET/>");
+        if (c.kind == 'd' && fs::create_directory (path))
+            write (path / "Slap Back.vtp", "<VELTRANE_PRESET/>");
         if (c.kind == 'l')
             fs::create_symlink (folder / "Old.vtp", path);
         if (c.kind == 'f')

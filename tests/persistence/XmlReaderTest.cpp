@@ -11,114 +11,89 @@ using namespace veltrane;
 
 namespace
 {
-const juce::File corpus (VELTRANE_FUZZ_CORPUS);
-
 juce::String hexOf (const juce::String& text)
 {
-    const auto hex = juce::String::toHexString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), 0);
+    const auto hex =
+        juce::String::toHexString (text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), 0);
     return hex.isEmpty() ? "=" : hex;
 }
 
-juce::String valueText (const std::optional<double>& value)
+// A state's or preset's name and values ("-" where absent, else C's "%a"), a state's controllers after.
+template <typename Contents>
+juce::String describe (const std::optional<Contents>& contents)
 {
-    char text[64] = "-";
-    if (value.has_value())
-        std::snprintf (text, sizeof text, "%a", *value);
-    return text;
+    if (! contents)
+        return "refused";
+    juce::String line ("accepted " + hexOf (contents->presetName));
+    for (const auto& value : contents->values)
+    {
+        char text[64] = "-";
+        if (value.has_value())
+            std::snprintf (text, sizeof text, "%a", *value);
+        line << " " << text;
+    }
+    if constexpr (std::is_same_v<Contents, StateContents>)
+        for (const auto controller : contents->midiControllers)
+            line << " " << controller;
+    return line;
 }
 
 // What a reader made of one document, in the words of old-reader-answers.txt.
 juce::String answer (const juce::String& kind, const juce::File& file)
 {
-    juce::String line ("accepted ");
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
     if (kind == "state")
-    {
-        juce::MemoryBlock block;
-        file.loadFileAsData (block);
-        const auto state = readStateChunk (block.getData(), (int) block.getSize());
-        if (! state)
-            return "refused";
-        line << hexOf (state->presetName);
-        for (const auto& value : state->values)
-            line << " " << valueText (value);
-        for (const auto controller : state->midiControllers)
-            line << " " << controller;
-    }
-    else if (kind == "preset")
-    {
-        const auto preset = readPresetFile (file);
-        if (! preset)
-            return "refused";
-        line << hexOf (preset->presetName);
-        for (const auto& value : preset->values)
-            line << " " << valueText (value);
-    }
-    else
-    {
-        const auto values = readPreferences (file);
-        if (! values)
-            return "refused";
-        line << values->size();
-        for (int i = 0; i < values->size(); ++i)
-            line << " " << hexOf (values->getAllKeys()[i]).replace ("=", "") << "="
-                 << hexOf (values->getAllValues()[i]).replace ("=", "");
-    }
+        return describe (readStateChunk (block.getData(), (int) block.getSize()));
+    if (kind == "preset")
+        return describe (readPresetFile (file));
+    const auto values = readPreferences (file);
+    if (! values)
+        return "refused";
+    juce::String line ("accepted " + juce::String (values->size()));
+    for (int i = 0; i < values->size(); ++i)
+        line << " " << hexOf (values->getAllKeys()[i]).replace ("=", "") << "="
+             << hexOf (values->getAllValues()[i]).replace ("=", "");
     return line;
 }
 
-// kind/name -> "refused" or "read", from intended-differences.txt.
-std::map<juce::String, juce::String> intendedDifferences()
+// The lines of a file but blank ones and comments, each cut at its first space.
+std::vector<std::pair<juce::String, juce::String>> linesOf (const char* path)
 {
-    std::map<juce::String, juce::String> differences;
-    juce::StringArray lines;
-    lines.addLines (juce::File (VELTRANE_INTENDED_DIFFERENCES).loadFileAsString());
-    for (const auto& line : lines)
+    std::vector<std::pair<juce::String, juce::String>> lines;
+    for (const auto& line : juce::StringArray::fromLines (juce::File (path).loadFileAsString()))
         if (line.isNotEmpty() && ! line.startsWith ("#"))
-            differences[line.upToFirstOccurrenceOf (" ", false, false)] = line.fromFirstOccurrenceOf (" ", false, false);
-    return differences;
+            lines.emplace_back (line.upToFirstOccurrenceOf (" ", false, false),
+                                line.fromFirstOccurrenceOf (" ", false, false));
+    return lines;
 }
-
-struct Document
-{
-    juce::String kind, name, oldAnswer;
-};
-
-std::vector<Document> oldAnswers()
-{
-    std::vector<Document> documents;
-    juce::StringArray lines;
-    lines.addLines (juce::File (VELTRANE_OLD_READER_ANSWERS).loadFileAsString());
-    for (const auto& line : lines)
-        if (line.isNotEmpty())
-            documents.push_back ({ line.upToFirstOccurrenceOf (" ", false, false),
-                                   line.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false),
-                                   line.fromFirstOccurrenceOf (" ", false, false).fromFirstOccurrenceOf (" ", false, false) });
-    return documents;
-}
-}
+} // namespace
 
 // Every document of the fuzz corpora, the hand-made ones among them, against what the
 // reader before expat made of it (recorded in old-reader-answers.txt; "hung" where it
 // never returned).
 TEST (XmlReader, ReadsEveryDocumentAsTheOldReaderDidSaveTheIntendedDifferences)
 {
-    const auto documents = oldAnswers();
-    const auto differences = intendedDifferences();
+    std::map<juce::String, juce::String> intended; // "kind/name" -> "refused" or "read"
+    for (const auto& [document, reading] : linesOf (VELTRANE_INTENDED_DIFFERENCES))
+        intended[document] = reading;
+    const auto documents = linesOf (VELTRANE_OLD_READER_ANSWERS); // "kind name answer"
     ASSERT_GT (documents.size(), 150u);
-    for (const auto& document : documents)
+    for (const auto& [kind, rest] : documents)
     {
-        const auto file = corpus.getChildFile (document.kind).getChildFile (document.name);
+        const auto name = rest.upToFirstOccurrenceOf (" ", false, false);
+        const auto oldAnswer = rest.fromFirstOccurrenceOf (" ", false, false);
+        const auto file = juce::File (VELTRANE_FUZZ_CORPUS).getChildFile (kind).getChildFile (name);
         ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
-        const auto now = answer (document.kind, file);
-        const auto intended = differences.find (document.kind + "/" + document.name);
-        if (intended == differences.end())
-        {
-            EXPECT_EQ (now, document.oldAnswer) << document.kind << " " << document.name;
-        }
+        const auto now = answer (kind, file);
+        const auto difference = intended.find (kind + "/" + name);
+        if (difference == intended.end())
+            EXPECT_EQ (now, oldAnswer) << kind << " " << name;
         else
         {
-            EXPECT_EQ (juce::String (now == "refused" ? "refused" : "read"), intended->second) << document.name << ": " << now;
-            EXPECT_NE (now, document.oldAnswer) << document.name << " is no difference";
+            EXPECT_EQ (juce::String (now == "refused" ? "refused" : "read"), difference->second)
+                << name << ": " << now;
+            EXPECT_NE (now, oldAnswer) << name << " is no difference";
         }
     }
 }

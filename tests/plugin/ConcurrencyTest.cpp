@@ -22,13 +22,17 @@ TEST (Concurrency, HostEditorAndAudioThreadsShareTheProcessor)
         for (int block = 0; running; ++block)
         {
             juce::MidiBuffer midi;
-            midi.addEvent (juce::MidiMessage::controllerEvent (1 + block % 16, block % 4, block % 128), block % 64);
+            midi.addEvent (
+                juce::MidiMessage::controllerEvent (1 + block % 16, block % 4, block % 128),
+                block % 64);
             midi.addEvent (juce::MidiMessage::programChange (1, block % 3), 3);
             for (int i = 0; i < 512; ++i)
                 buffer.setSample (i / 256, i % 256, noise.nextFloat() * 2.0f - 1.0f);
             processor.processBlock (buffer, midi);
-            for (int i = 0; i < 512; ++i)   // NaN and infinities count as infinite
-                peak = std::max (peak, std::isfinite (buffer.getSample (i / 256, i % 256)) ? std::abs (buffer.getSample (i / 256, i % 256)) : INFINITY);
+            for (int i = 0; i < 512; ++i) // NaN and infinities count as infinite
+                peak = std::max (peak, std::isfinite (buffer.getSample (i / 256, i % 256))
+                                           ? std::abs (buffer.getSample (i / 256, i % 256))
+                                           : INFINITY);
         }
     });
     std::thread host ([&] {
@@ -39,7 +43,8 @@ TEST (Concurrency, HostEditorAndAudioThreadsShareTheProcessor)
             const auto index = random.nextInt (Param::count);
             const auto value = random.nextBool() ? random.nextFloat() : hostile[random.nextInt (7)];
             processor.getParameters()[index]->setValue (value);
-            processor.setParameterNotifyingHost (round % 200 == 0 ? (int) Param::Randomize : index, value);
+            processor.setParameterNotifyingHost (round % 200 == 0 ? (int) Param::Randomize : index,
+                                                 value);
             if (round % 50 == 0)
             {
                 juce::MemoryBlock state;
@@ -55,7 +60,8 @@ TEST (Concurrency, HostEditorAndAudioThreadsShareTheProcessor)
         {
             processor.midiLearnActive = round % 2 == 0;
             processor.midiUnlearnActive = round % 5 == 0;
-            processor.setParameterFromControl (round % Param::count, (float) (round % 100) / 100.0f, true);
+            processor.setParameterFromControl (round % Param::count, (float) (round % 100) / 100.0f,
+                                               true);
             processor.midiClearPending = processor.midiClearPending || round % 20 == 0;
             if (round % 25 == 0)
             {
@@ -64,7 +70,9 @@ TEST (Concurrency, HostEditorAndAudioThreadsShareTheProcessor)
             }
             if (round % 9 == 0)
                 processor.requestPresetLoad (round % 5 - 1);
-            (void) (processor.getPresetNames().joinIntoString ("") + processor.getLastParameterName() + processor.getLastParameterText() + processor.getPresetName());
+            (void) (processor.getPresetNames().joinIntoString ("")
+                    + processor.getLastParameterName() + processor.getLastParameterText()
+                    + processor.getPresetName());
         }
     });
     std::this_thread::sleep_for (std::chrono::milliseconds (1500));
@@ -73,9 +81,10 @@ TEST (Concurrency, HostEditorAndAudioThreadsShareTheProcessor)
         thread->join();
     EXPECT_TRUE (std::isfinite (peak));
     for (int i = 0; i < Param::count; ++i)
-        EXPECT_TRUE (processor.getParameter (i) >= 0.0f && processor.getParameter (i) <= 1.0f) << processor.getParameterName (i);
+        EXPECT_TRUE (processor.getParameter (i) >= 0.0f && processor.getParameter (i) <= 1.0f)
+            << processor.getParameterName (i);
     ASSERT_FALSE (states.empty());
-    for (const auto& state : states)   // every state saved along the way loads back whole
+    for (const auto& state : states) // every state saved along the way loads back whole
     {
         VeltraneAudioProcessor restored;
         restored.setStateInformation (state.getData(), (int) state.getSize());

@@ -10,37 +10,41 @@ namespace
 {
 constexpr double rate = 44100.0;
 constexpr int blockSize = 512;
-constexpr int settled = 2 * (int) rate;   // a new instance's delays have glided from 120 and 220 ms by then
-constexpr float impulse = 0.01f;          // low enough for every shaper to be straight
-constexpr float loopCap = 0.96f;          // each repeat is feedback * 0.96 times the one before
-
-enum class Check { echoes, gate, ducking };
+// A new instance's delays have glided from 120 and 220 ms by then.
+constexpr int settled = 2 * (int) rate;
+constexpr float impulse = 0.01f; // low enough for every shaper to be straight
+constexpr float loopCap = 0.96f; // each repeat is feedback * 0.96 times the one before
 
 // A preset's line of the README: the first echo on each side (ms), how far an LFO swings it
 // (± ms) and the longest LFO cycle (s, 0 without), each side's feedback (%, -1 where echoes
-// of several paths mix), and what else the line promises.
-struct Line { const char* name; float ms[2], swingMs[2], cycleSeconds, feedback[2]; Check check; };
+// of several paths mix), and what else the line promises ("gate", "ducking" or nothing).
+struct Line
+{
+    const char* name;
+    float ms[2], swingMs[2], cycleSeconds, feedback[2];
+    std::string_view promise;
+};
 
 // clang-format off
 const Line lines[] {
-    { "Slap Back",              { 95, 95 },     { 0, 0 },     0,    { 10, 10 }, Check::echoes },
-    { "Split Echo",             { 250, 375 },   { 0, 0 },     0,    { 45, 45 }, Check::echoes },
-    { "Cross Echo",             { 450, 300 },   { 0, 0 },     0,    { 50, 50 }, Check::echoes },
-    { "Tape Wobble",            { 330, 330 },   { 3, 3 },     1.25, { 45, 45 }, Check::echoes },
-    { "Ducked Feedback",        { 400, 400 },   { 0, 0 },     0,    { 50, 50 }, Check::ducking },
-    { "Dub Echo",               { 375, 375 },   { 1.5, 1.5 }, 3.33, { 70, 70 }, Check::echoes },
-    { "Chorus",                 { 12, 15 },     { 2, 2 },     1.67, { 0, 0 },   Check::echoes },
-    { "Flanger",                { 3, 3 },       { 2.4, 2.4 }, 5,    { 60, 60 }, Check::echoes },
-    { "Wide Doubler",           { 18, 27 },     { 0, 1.5 },   2.5,  { 0, 0 },   Check::echoes },
-    { "Dotted Eighth 120",      { 375, 375 },   { 0, 0 },     0,    { 40, 40 }, Check::echoes },
-    { "Eighth Triplet 120",     { 167, 167 },   { 0, 0 },     0,    { 45, 45 }, Check::echoes },
-    { "Dotted And Triplet 120", { 375, 333 },   { 0, 0 },     0,    { 40, 40 }, Check::echoes },
-    { "Synced Sweep",           { 500, 750 },   { 5, 7.5 },   4,    { 40, 35 }, Check::echoes },
-    { "Tempo Gate",             { 250, 250 },   { 0, 0 },     2,    { 80, 80 }, Check::gate },
-    { "Cascade",                { 500, 500 },   { 0, 0 },     0,    { -1, -1 }, Check::echoes },
-    { "Crunch Echo",            { 220, 220 },   { 0, 0 },     0,    { 45, 45 }, Check::echoes },
-    { "Long Ambient",           { 1000, 1500 }, { 3, 1.5 },   5,    { 65, 65 }, Check::echoes },
-    { "Dense Wash",             { 113, 113 },   { 3.4, 3.4 }, 7.7,  { -1, -1 }, Check::echoes },
+    { "Slap Back",              { 95, 95 },     { 0, 0 },     0,    { 10, 10 }, "" },
+    { "Split Echo",             { 250, 375 },   { 0, 0 },     0,    { 45, 45 }, "" },
+    { "Cross Echo",             { 450, 300 },   { 0, 0 },     0,    { 50, 50 }, "" },
+    { "Tape Wobble",            { 330, 330 },   { 3, 3 },     1.25, { 45, 45 }, "" },
+    { "Ducked Feedback",        { 400, 400 },   { 0, 0 },     0,    { 50, 50 }, "ducking" },
+    { "Dub Echo",               { 375, 375 },   { 1.5, 1.5 }, 3.33, { 70, 70 }, "" },
+    { "Chorus",                 { 12, 15 },     { 2, 2 },     1.67, { 0, 0 },   "" },
+    { "Flanger",                { 3, 3 },       { 2.4, 2.4 }, 5,    { 60, 60 }, "" },
+    { "Wide Doubler",           { 18, 27 },     { 0, 1.5 },   2.5,  { 0, 0 },   "" },
+    { "Dotted Eighth 120",      { 375, 375 },   { 0, 0 },     0,    { 40, 40 }, "" },
+    { "Eighth Triplet 120",     { 167, 167 },   { 0, 0 },     0,    { 45, 45 }, "" },
+    { "Dotted And Triplet 120", { 375, 333 },   { 0, 0 },     0,    { 40, 40 }, "" },
+    { "Synced Sweep",           { 500, 750 },   { 5, 7.5 },   4,    { 40, 35 }, "" },
+    { "Tempo Gate",             { 250, 250 },   { 0, 0 },     2,    { 80, 80 }, "gate" },
+    { "Cascade",                { 500, 500 },   { 0, 0 },     0,    { -1, -1 }, "" },
+    { "Crunch Echo",            { 220, 220 },   { 0, 0 },     0,    { 45, 45 }, "" },
+    { "Long Ambient",           { 1000, 1500 }, { 3, 1.5 },   5,    { 65, 65 }, "" },
+    { "Dense Wash",             { 113, 113 },   { 3.4, 3.4 }, 7.7,  { -1, -1 }, "" },
 };
 // clang-format on
 
@@ -49,13 +53,15 @@ const Line lines[] {
 juce::AudioBuffer<float> play (const juce::String& name, juce::AudioBuffer<float> audio)
 {
     VeltraneAudioProcessor processor;
-    processor.loadPreset (juce::File ("~/.Tarnwell_Audio/Presets/Veltrane/" + name + ".vtp").getFullPathName());
+    processor.loadPreset (
+        juce::File ("~/.Tarnwell_Audio/Presets/Veltrane/" + name + ".vtp").getFullPathName());
     EXPECT_EQ (processor.getPresetName(), name);
     processor.prepareToPlay (rate, blockSize);
     juce::MidiBuffer midi;
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, std::min (blockSize, audio.getNumSamples() - start));
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start,
+                                        std::min (blockSize, audio.getNumSamples() - start));
         processor.processBlock (block, midi);
     }
     return audio;
@@ -66,9 +72,11 @@ juce::AudioBuffer<float> play (const juce::String& name, juce::AudioBuffer<float
 // its input for a given course of its modulations, which the impulse barely moves.
 juce::AudioBuffer<float> echoesOf (const Line& line, int at, float noteLevel = 0.0f)
 {
-    juce::AudioBuffer<float> note (2, at + (int) ((2.2 * std::max (line.ms[0], line.ms[1]) + 100.0) * rate / 1000.0));
+    juce::AudioBuffer<float> note (
+        2, at + (int) ((2.2 * std::max (line.ms[0], line.ms[1]) + 100.0) * rate / 1000.0));
     note.clear();
-    for (auto j = at + (int) ((line.ms[0] - 50.0) * rate / 1000.0); noteLevel > 0.0f && j < at + (line.ms[0] + 50.0) * rate / 1000.0; ++j)
+    for (auto j = at + (int) ((line.ms[0] - 50.0) * rate / 1000.0);
+         noteLevel > 0.0f && j < at + (line.ms[0] + 50.0) * rate / 1000.0; ++j)
         note.setSample (0, j, (j / 50) % 2 == 0 ? noteLevel : -noteLevel);
     note.copyFrom (1, 0, note, 0, 0, note.getNumSamples());
     auto withImpulse = note;
@@ -83,24 +91,37 @@ juce::AudioBuffer<float> echoesOf (const Line& line, int at, float noteLevel = 0
 
 // The first echo's arrival after the impulse (ms; the centre of its samples, exact under
 // straight-line interpolation) and the size (sum of samples) of its repeat over its own.
-struct Echo { double ms, ratio; };
+struct Echo
+{
+    double ms, ratio;
+};
 
 Echo firstEcho (const juce::AudioBuffer<float>& echoes, int channel, int at, double windowMs)
 {
     const auto* y = echoes.getReadPointer (channel);
     const auto end = echoes.getNumSamples();
-    auto j = (int) (std::find_if (y + at + 1, y + end, [] (float v) { return std::abs (v) >= 1.0e-7f; }) - y);
+    auto j =
+        (int) (std::find_if (y + at + 1, y + end, [] (float v) { return std::abs (v) >= 1.0e-7f; })
+               - y);
     double size = 0.0, moment = 0.0;
     for (; j < end && std::abs (y[j]) >= 1.0e-7f; ++j)
-        size += y[j], moment += (double) y[j] * (j - at);
+    {
+        size += y[j];
+        moment += (double) y[j] * (j - at);
+    }
     const auto delay = moment / size;
     const auto halfWindow = std::min (0.5 * delay, windowMs * rate / 1000.0);
-    const auto repeat = std::accumulate (y + (int) std::ceil (at + 2.0 * delay - halfWindow), y + std::min (end, (int) (at + 2.0 * delay + halfWindow) + 1), 0.0);
+    const auto repeat =
+        std::accumulate (y + (int) std::ceil (at + 2.0 * delay - halfWindow),
+                         y + std::min (end, (int) (at + 2.0 * delay + halfWindow) + 1), 0.0);
     return { delay * 1000.0 / rate, repeat / size };
 }
 
 // The first instance in a new home writes the factory presets.
-struct FactoryPreset : ::testing::TestWithParam<Line> { const tools::PrivateHome home; };
+struct FactoryPreset : ::testing::TestWithParam<Line>
+{
+    const tools::PrivateHome home;
+};
 
 // RMS and peak (dB) of every shipped preset on the render tool's built-in signal with its two
 // seconds of tail, as veltrane-render measures them.
@@ -115,8 +136,11 @@ const std::map<juce::String, std::pair<double, double>>& levels()
         {
             const auto output = play (name, input);
             const auto n = output.getNumSamples();
-            const auto meanSquare = 0.5 * (std::pow (output.getRMSLevel (0, 0, n), 2.0) + std::pow (output.getRMSLevel (1, 0, n), 2.0));
-            result[name] = { 10.0 * std::log10 (meanSquare), 20.0 * std::log10 (output.getMagnitude (0, n)) };
+            const auto meanSquare = 0.5
+                                    * (std::pow (output.getRMSLevel (0, 0, n), 2.0)
+                                       + std::pow (output.getRMSLevel (1, 0, n), 2.0));
+            result[name] = { 10.0 * std::log10 (meanSquare),
+                             20.0 * std::log10 (output.getMagnitude (0, n)) };
         }
         return result;
     }();
@@ -127,15 +151,16 @@ const std::map<juce::String, std::pair<double, double>>& levels()
 TEST_P (FactoryPreset, IsLevelMatchedAndEchoesWhenAndAsOftenAsItsReadmeLineSays)
 {
     const auto& line = GetParam();
-    ASSERT_EQ (levels().size(), std::size (lines));   // every shipped preset has its line above
+    ASSERT_EQ (levels().size(), std::size (lines)); // every shipped preset has its line above
     std::vector<double> rms;
     for (const auto& [name, level] : levels())
         rms.push_back (level.first);
     std::sort (rms.begin(), rms.end());
     const auto [rmsDb, peakDb] = levels().at (line.name);
-    EXPECT_NEAR (rmsDb, 0.5 * (rms[(rms.size() - 1) / 2] + rms[rms.size() / 2]), 1.5);   // the median: any two lie within 3 dB
+    EXPECT_NEAR (rmsDb, 0.5 * (rms[(rms.size() - 1) / 2] + rms[rms.size() / 2]),
+                 1.5); // the median: any two lie within 3 dB
     EXPECT_LE (peakDb, -1.0);
-    const size_t probes = line.cycleSeconds > 0.0f ? 8 : 1;   // spread over the slowest LFO's cycle
+    const size_t probes = line.cycleSeconds > 0.0f ? 8 : 1; // spread over the slowest LFO's cycle
     for (int c = 0; c < 2; ++c)
     {
         const auto repeat = loopCap * line.feedback[c] / 100.0f;
@@ -149,19 +174,28 @@ TEST_P (FactoryPreset, IsLevelMatchedAndEchoesWhenAndAsOftenAsItsReadmeLineSays)
             ratios.push_back (echo.ratio);
         }
         const auto [earliest, latest] = std::minmax_element (ms.begin(), ms.end());
-        EXPECT_TRUE (line.swingMs[c] > 0.0f ? *latest - *earliest >= line.swingMs[c] : *latest - *earliest < 0.01) << c << " " << *latest - *earliest;
+        EXPECT_TRUE (line.swingMs[c] > 0.0f ? *latest - *earliest >= line.swingMs[c]
+                                            : *latest - *earliest < 0.01)
+            << c << " " << *latest - *earliest;
         // The LFOs move in steps, which now and then catch an echo in mid-read: the median repeat.
         // A gate repeats at full feedback for half its cycle and not at all for the other half.
         std::sort (ratios.begin(), ratios.end());
-        EXPECT_TRUE (line.feedback[c] < 0.0f || std::abs (ratios[probes / 2] - repeat) < 0.005) << c << " " << ratios[probes / 2];
-        EXPECT_TRUE (line.check != Check::gate || std::abs (ratios[probes / 2 - 1]) < 0.005) << c << " " << ratios[probes / 2 - 1];
-        if (line.check == Check::ducking)   // a note under the first echo takes feedback away in step with its level
+        EXPECT_TRUE (line.feedback[c] < 0.0f || std::abs (ratios[probes / 2] - repeat) < 0.005)
+            << c << " " << ratios[probes / 2];
+        EXPECT_TRUE (line.promise != "gate" || std::abs (ratios[probes / 2 - 1]) < 0.005)
+            << c << " " << ratios[probes / 2 - 1];
+        // A note under the first echo takes feedback away in step with its level.
+        if (line.promise == "ducking")
         {
             for (auto [noteLevel, share] : { std::pair (0.5f, 0.5f), { 1.0f, 0.0f } })
-                EXPECT_NEAR (firstEcho (echoesOf (line, settled, noteLevel), c, settled, 1.0).ratio, share * repeat, 0.005) << noteLevel;
+                EXPECT_NEAR (firstEcho (echoesOf (line, settled, noteLevel), c, settled, 1.0).ratio,
+                             share * repeat, 0.005)
+                    << noteLevel;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryFactoryPreset, FactoryPreset, ::testing::ValuesIn (lines),
-                          [] (const auto& test) { return juce::String (test.param.name).removeCharacters (" ").toStdString(); });
+INSTANTIATE_TEST_SUITE_P (
+    EveryFactoryPreset, FactoryPreset, ::testing::ValuesIn (lines), [] (const auto& test) {
+        return juce::String (test.param.name).removeCharacters (" ").toStdString();
+    });
