@@ -3,6 +3,7 @@
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "persistence/StateChunk.h"
 #include "plugin/VeltraneAudioProcessor.h"
+#include "support/HostLog.h"
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 
 using namespace veltrane;
+using tests::HostLog;
 
 namespace
 {
@@ -50,21 +52,9 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> pos, juce::Poin
                           int clicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             pos,
-             {},
-             juce::MouseInputSource::defaultPressure,
-             0,
-             0,
-             0,
-             0,
-             &c,
-             &c,
-             now,
-             down,
-             now,
-             clicks,
-             pos != down };
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, {},
+                             juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &c, &c, now, down,
+                             now, clicks, pos != down);
 }
 
 // A click as the mouse makes it: the listeners have heard it when this returns.
@@ -156,31 +146,6 @@ EditHistory::Values valuesOf (VeltraneAudioProcessor& p)
         v[(size_t) i] = p.getParameter (i);
     return v;
 }
-// What the processor tells its listeners, as a host's wrapper hears it.
-struct HostLog final : juce::AudioProcessorListener
-{
-    explicit HostLog (juce::AudioProcessor& p)
-        : processor (p)
-    {
-        processor.addListener (this);
-    }
-    ~HostLog() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int i, float v) override
-    {
-        calls.add ("set " + juce::String (i) + " " + juce::String (v, 4));
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int i) override
-    {
-        calls.add ("begin " + juce::String (i));
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int i) override
-    {
-        calls.add ("end " + juce::String (i));
-    }
-    juce::AudioProcessor& processor;
-    juce::StringArray calls;
-};
 juce::String gesture (int index, double value)
 {
     return "begin " + juce::String (index) + "|set " + juce::String (index) + " "
