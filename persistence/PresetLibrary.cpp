@@ -234,13 +234,11 @@ juce::String PresetLibrary::describeFolder() const
 
 juce::String PresetLibrary::getPresetPath (int index) const
 {
-    // A negative index (a typed name that matches no entry) or an empty list names no
-    // preset: the empty name is no preset's name.
-    if (presetFolder.isEmpty() || presetFiles.isEmpty() || index < 0)
+    if (presetFolder.isEmpty() || ! juce::isPositiveAndBelow (index, presetFiles.size()))
         return {};
 
     // The file found by the scan: a file named ".vtp" is listed as ".vtp" and loads.
-    return presetFolder + presetFiles[juce::jmin (index, presetFiles.size() - 1)];
+    return presetFolder + presetFiles[index];
 }
 
 juce::String PresetLibrary::getPresetPath (const juce::String& name) const

@@ -59,8 +59,9 @@ public:
 
     juce::StringArray getPresetNames() const { return presetNames; }
 
-    // The file of entry index of the list (the last entry beyond the end); empty for
-    // a negative index, an empty list or no folder.
+    // The file of entry index of the list; empty for an index outside the list or
+    // no folder. (A program change beyond the end loads the last preset: the preset
+    // bank picks the entry.)
     juce::String getPresetPath (int index) const;
 
     // presetFolder + name + "." + extension, or empty when there is no folder or the
