@@ -27,26 +27,24 @@ DelayComponent::DelayComponent (const DelayPanelDifferences& d)
     : ControlPanel (d.componentName),
       differences (d)
 {
-    setUpSlider (*this, timeSlider, "Time Slider", *this);
+    // clang-format off
+    addControl (timeSlider,           timeLabel,           "Time",           "Time",     { 0.05f, 0.048f, 0.25f, 0.248f },  { 0.05f, 0.312f, 0.25f, 0.06f });
+    addControl (feedbackSlider,       feedbackLabel,       "Feedback",       "Feedback", { 0.05f, 0.6f, 0.25f, 0.248f },    { 0.05f, 0.86f, 0.25f, 0.06f });
+    addControl (timeModSlider,        timeModLabel,        "TimeMod",        "Mod",      { 0.3f, 0.048f, 0.25f, 0.248f },   { 0.3f, 0.312f, 0.25f, 0.06f });
+    addControl (feedbackModSlider,    feedbackModLabel,    "FeedbackMod",    "Mod",      { 0.3f, 0.6f, 0.25f, 0.248f },     { 0.3f, 0.86f, 0.25f, 0.06f });
+    addControl (timeModSrcSlider,     timeModSrcLabel,     "TimeModSrc",     {},         { 0.55f, 0.048f, 0.25f, 0.248f },  { 0.55f, 0.312f, 0.25f, 0.06f });
+    addControl (feedbackModSrcSlider, feedbackModSrcLabel, "FeedbackModSrc", {},         { 0.55f, 0.6f, 0.25f, 0.248f },    { 0.55f, 0.86f, 0.25f, 0.06f });
+    addControl (gainSlider,           gainLabel,           "Gain",           "Gain",     { 0.864f, 0.312f, 0.04f, 0.54f },  { 0.81f, 0.86f, 0.15f, 0.06f });
+    // clang-format on
+
     timeSlider.onMenuClick = [this] {
         auto menu = createNoteValueMenu();
         menu.setLookAndFeel (&getLookAndFeel());
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&timeSlider));
     };
-    setUpCaption (*this, timeLabel, "Time Label", "Time");
-    setUpSlider (*this, feedbackSlider, "Feedback Slider", *this);
-    setUpCaption (*this, feedbackLabel, "Feedback Label", "Feedback");
-    setUpSlider (*this, timeModSlider, "TimeMod Slider", *this);
-    setUpCaption (*this, timeModLabel, "TimeMod Label", "Mod");
-    setUpSlider (*this, feedbackModSlider, "FeedbackMod Slider", *this);
-    setUpCaption (*this, feedbackModLabel, "FeedbackMod Label", "Mod");
-    setUpSlider (*this, timeModSrcSlider, "TimeModSrc Slider", *this);
-    setUpCaption (*this, timeModSrcLabel, "TimeModSrc Label", {});
-    setUpSlider (*this, feedbackModSrcSlider, "FeedbackModSrc Slider", *this);
-    setUpCaption (*this, feedbackModSrcLabel, "FeedbackModSrc Label", {});
-    setUpSlider (*this, gainSlider, "Gain Slider", *this, juce::Slider::LinearVertical);
-    setUpCaption (*this, gainLabel, "Gain Label", "Gain");
 
+    // The gain is a fader.
+    gainSlider.setSliderStyle (juce::Slider::LinearVertical);
     gainSlider.setColour (juce::Slider::trackColourId, juce::Colour (0x00FFFFFF));
     gainSlider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0x00000000));
     gainSlider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00808080));
@@ -83,28 +81,6 @@ void DelayComponent::paint (juce::Graphics& g)
         fillBars (numeralOne);
     else
         fillBars (numeralTwo);
-}
-
-void DelayComponent::resized()
-{
-    // clang-format off
-    place (timeSlider,           { 0.05f, 0.048f, 0.25f, 0.248f });
-    place (timeLabel,            { 0.05f, 0.312f, 0.25f, 0.06f });
-    place (feedbackSlider,       { 0.05f, 0.6f, 0.25f, 0.248f });
-    place (feedbackLabel,        { 0.05f, 0.86f, 0.25f, 0.06f });
-    place (timeModSlider,        { 0.3f, 0.048f, 0.25f, 0.248f });
-    place (timeModLabel,         { 0.3f, 0.312f, 0.25f, 0.06f });
-    place (feedbackModSlider,    { 0.3f, 0.6f, 0.25f, 0.248f });
-    place (feedbackModLabel,     { 0.3f, 0.86f, 0.25f, 0.06f });
-    place (timeModSrcSlider,     { 0.55f, 0.048f, 0.25f, 0.248f });
-    place (timeModSrcLabel,      { 0.55f, 0.312f, 0.25f, 0.06f });
-    place (feedbackModSrcSlider, { 0.55f, 0.6f, 0.25f, 0.248f });
-    place (feedbackModSrcLabel,  { 0.55f, 0.86f, 0.25f, 0.06f });
-    place (gainSlider,           { 0.864f, 0.312f, 0.04f, 0.54f });
-    place (gainLabel,            { 0.81f, 0.86f, 0.15f, 0.06f });
-    // clang-format on
-
-    scaleCaptionFonts();
 }
 
 juce::PopupMenu DelayComponent::createNoteValueMenu()

@@ -24,7 +24,6 @@ class DelayComponent : public ControlPanel
 {
 public:
     void paint (juce::Graphics&) override;
-    void resized() override;
 
     // What a right-click on the Time knob opens: note values at the host's tempo.
     juce::PopupMenu createNoteValueMenu();

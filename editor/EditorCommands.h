@@ -12,7 +12,9 @@ class VeltraneAudioProcessor;
 // switch or the preset box. It also makes each slider drag one step of the processor's
 // edit history and settles the history every 50 ms. Built after the editor's panels,
 // destroyed before them. Message thread.
-class EditorCommands final : private juce::Slider::Listener, private juce::MouseListener, private juce::Timer
+class EditorCommands final : private juce::Slider::Listener,
+                             private juce::MouseListener,
+                             private juce::Timer
 {
 public:
     EditorCommands (VeltraneAudioProcessor&, juce::Component& editor);

@@ -18,13 +18,12 @@ namespace
 EnvelopeComponent::EnvelopeComponent (const EnvelopePanelDifferences& d)
     : ControlPanel (d.componentName)
 {
-    setUpSlider (*this, attackSlider, "Attack Slider", *this);
-    setUpCaption (*this, attackLabel, "Attack Label", "Attack");
-    setUpSlider (*this, releaseSlider, "Release Slider", *this);
-    setUpCaption (*this, releaseLabel, "Release Label", "Release");
-    setUpSlider (*this, sensitivitySlider, "Sensitivity Slider", *this);
-    setUpCaption (*this, sensitivityLabel, "Sensitivity Label", "Sensitivity");
-    setUpCaption (*this, groupLabel, "Group Name", d.groupCaption);
+    // clang-format off
+    addControl (attackSlider,      attackLabel,      "Attack",      "Attack",      { 0.05f, 0.2f, 0.3f, 0.6f }, { 0.05f, 0.78f, 0.3f, 0.12f });
+    addControl (releaseSlider,     releaseLabel,     "Release",     "Release",     { 0.35f, 0.2f, 0.3f, 0.6f }, { 0.35f, 0.78f, 0.3f, 0.12f });
+    addControl (sensitivitySlider, sensitivityLabel, "Sensitivity", "Sensitivity", { 0.65f, 0.2f, 0.3f, 0.6f }, { 0.65f, 0.78f, 0.3f, 0.12f });
+    // clang-format on
+    addCaption (groupLabel, "Group Name", d.groupCaption, { 0.65f, 0.07f, 0.3f, 0.12f });
 
     groupLabel.setJustificationType (juce::Justification::centredRight);
     groupLabel.removeColour (juce::Label::outlineColourId);
@@ -37,21 +36,6 @@ EnvelopeComponent::EnvelopeComponent (const EnvelopePanelDifferences& d)
 
     addCaptionFont (42.0f, { &attackLabel, &releaseLabel, &sensitivityLabel, &groupLabel });
     setDesignSize (800, 400);
-}
-
-void EnvelopeComponent::resized()
-{
-    // clang-format off
-    place (attackSlider,      { 0.05f, 0.2f, 0.3f, 0.6f });
-    place (attackLabel,       { 0.05f, 0.78f, 0.3f, 0.12f });
-    place (releaseSlider,     { 0.35f, 0.2f, 0.3f, 0.6f });
-    place (releaseLabel,      { 0.35f, 0.78f, 0.3f, 0.12f });
-    place (sensitivitySlider, { 0.65f, 0.2f, 0.3f, 0.6f });
-    place (sensitivityLabel,  { 0.65f, 0.78f, 0.3f, 0.12f });
-    place (groupLabel,        { 0.65f, 0.07f, 0.3f, 0.12f });
-    // clang-format on
-
-    scaleCaptionFonts();
 }
 
 Envelope1Component::Envelope1Component()

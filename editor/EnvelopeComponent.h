@@ -18,9 +18,6 @@ struct EnvelopePanelDifferences
 // Attack, release and sensitivity knobs of one envelope follower.
 class EnvelopeComponent : public ControlPanel
 {
-public:
-    void resized() override;
-
 protected:
     explicit EnvelopeComponent (const EnvelopePanelDifferences&);
 

@@ -14,18 +14,16 @@ namespace
 GlobalPanel::GlobalPanel()
     : ControlPanel ("Global Panel")
 {
-    setUpCaption (*this, lastNameLabel, "Last Parameter Name", "Last tweaked parameter");
-    setUpCaption (*this, lastValueLabel, "Last Parameter Value", "Value");
-    setUpSlider (*this, mixModeSlider, "Mix Mode Slider", *this);
-    setUpCaption (*this, mixModeLabel, "Mix Mode Label", "\n");
-    setUpSlider (*this, dryWetSlider, "Dry Wet Slider", *this);
-    setUpCaption (*this, dryWetLabel, "Dry Wet Label", "Dry / Wet");
-    setUpToggle (*this, randomButton, "Random Button", *this);
-    setUpCaption (*this, randomLabel, "Random Label", "Random");
-    setUpSlider (*this, waveshaperSlider, "Waveshaper Slider", *this);
-    setUpCaption (*this, waveshaperLabel, "Waveshaper Label", "\n");
-    setUpSlider (*this, boostSlider, "Boost Slider", *this);
-    setUpCaption (*this, boostLabel, "Boost Label", "Boost");
+    // The two display bars touch: 0.05 + 0.0593 = 0.1093.
+    // clang-format off
+    addCaption (lastNameLabel,                     "Last Parameter Name",  "Last tweaked parameter", { 0.1f, 0.05f, 0.8f, 0.0593f });
+    addCaption (lastValueLabel,                    "Last Parameter Value", "Value",                  { 0.1f, 0.1093f, 0.8f, 0.0593f });
+    addControl (mixModeSlider,    mixModeLabel,    "Mix Mode",   "\n",        { 0.1f, 0.3f, 0.4f, 0.1f },    { 0.1f, 0.4f, 0.4f, 0.0407f });
+    addControl (dryWetSlider,     dryWetLabel,     "Dry Wet",    "Dry / Wet", { 0.5f, 0.3f, 0.4f, 0.1f },    { 0.5f, 0.4f, 0.4f, 0.0407f });
+    addControl (randomButton,     randomLabel,     "Random",     "Random",    { 0.4f, 0.5f, 0.2f, 0.0796f }, { 0.3708f, 0.6f, 0.2583f, 0.0407f });
+    addControl (waveshaperSlider, waveshaperLabel, "Waveshaper", "\n",        { 0.1f, 0.7f, 0.4f, 0.1f },    { 0.1f, 0.8f, 0.4f, 0.0407f });
+    addControl (boostSlider,      boostLabel,      "Boost",      "Boost",     { 0.5f, 0.7f, 0.4f, 0.1f },    { 0.5f, 0.8f, 0.4f, 0.0407f });
+    // clang-format on
 
     for (auto* bar : { &lastNameLabel, &lastValueLabel })
     {
@@ -58,27 +56,6 @@ void GlobalPanel::applyBoostRule()
     const auto boosted = waveshaperSlider.getValue() >= firstBoostedType;
     boostSlider.setVisible (boosted);
     boostLabel.setVisible (boosted);
-}
-
-void GlobalPanel::resized()
-{
-    // The two display bars touch: 0.05 + 0.0593 = 0.1093.
-    // clang-format off
-    place (lastNameLabel,    { 0.1f, 0.05f, 0.8f, 0.0593f });
-    place (lastValueLabel,   { 0.1f, 0.1093f, 0.8f, 0.0593f });
-    place (mixModeSlider,    { 0.1f, 0.3f, 0.4f, 0.1f });
-    place (mixModeLabel,     { 0.1f, 0.4f, 0.4f, 0.0407f });
-    place (dryWetSlider,     { 0.5f, 0.3f, 0.4f, 0.1f });
-    place (dryWetLabel,      { 0.5f, 0.4f, 0.4f, 0.0407f });
-    place (randomButton,     { 0.4f, 0.5f, 0.2f, 0.0796f });
-    place (randomLabel,      { 0.3708f, 0.6f, 0.2583f, 0.0407f });
-    place (waveshaperSlider, { 0.1f, 0.7f, 0.4f, 0.1f });
-    place (waveshaperLabel,  { 0.1f, 0.8f, 0.4f, 0.0407f });
-    place (boostSlider,      { 0.5f, 0.7f, 0.4f, 0.1f });
-    place (boostLabel,       { 0.5f, 0.8f, 0.4f, 0.0407f });
-    // clang-format on
-
-    scaleCaptionFonts();
 }
 
 void GlobalPanel::poll()

@@ -15,8 +15,6 @@ class GlobalPanel : public ControlPanel
 public:
     GlobalPanel();
 
-    void resized() override;
-
 private:
     void poll() override;
 

@@ -15,15 +15,13 @@ namespace
 LfoComponent::LfoComponent (const LfoPanelDifferences& d)
     : ControlPanel (d.componentName)
 {
-    setUpSlider (*this, rateSlider, "Rate Slider", *this);
-    setUpSlider (*this, syncedRateSlider, "Synced Rate Slider", *this);
-    setUpCaption (*this, rateLabel, "Rate Label", "Rate");
-    setUpCaption (*this, syncedRateLabel, "Synced Rate Label", {});
-    setUpSlider (*this, waveSlider, "Wave Slider", *this);
-    setUpCaption (*this, waveLabel, "Wave Label", {});
-    setUpCaption (*this, groupLabel, "Group Name", d.groupCaption);
-    setUpToggle (*this, syncButton, "Sync Button", *this);
-    setUpCaption (*this, syncLabel, "Sync Label", "Sync");
+    // clang-format off
+    addControl (rateSlider,       rateLabel,       "Rate",        "Rate", { 0.65f, 0.2f, 0.3f, 0.6f }, { 0.65f, 0.78f, 0.3f, 0.12f });
+    addControl (syncedRateSlider, syncedRateLabel, "Synced Rate", {},     { 0.65f, 0.2f, 0.3f, 0.6f }, { 0.65f, 0.78f, 0.3f, 0.12f });
+    addControl (waveSlider,       waveLabel,       "Wave",        {},     { 0.05f, 0.2f, 0.3f, 0.6f }, { 0.05f, 0.78f, 0.3f, 0.12f });
+    addCaption (groupLabel,                        "Group Name",  d.groupCaption,                     { 0.65f, 0.07f, 0.3f, 0.12f });
+    addControl (syncButton,       syncLabel,       "Sync",        "Sync", { 0.45f, 0.4f, 0.1f, 0.2f }, { 0.35f, 0.78f, 0.3f, 0.12f });
+    // clang-format on
 
     groupLabel.setJustificationType (juce::Justification::centredRight);
     groupLabel.removeColour (juce::Label::outlineColourId);
@@ -50,23 +48,6 @@ void LfoComponent::applySyncDisplayRule()
     rateLabel.setVisible (! on);
     syncedRateSlider.setVisible (on);
     syncedRateLabel.setVisible (on);
-}
-
-void LfoComponent::resized()
-{
-    // clang-format off
-    place (rateSlider,       { 0.65f, 0.2f, 0.3f, 0.6f });
-    place (syncedRateSlider, { 0.65f, 0.2f, 0.3f, 0.6f });
-    place (rateLabel,        { 0.65f, 0.78f, 0.3f, 0.12f });
-    place (syncedRateLabel,  { 0.65f, 0.78f, 0.3f, 0.12f });
-    place (waveSlider,       { 0.05f, 0.2f, 0.3f, 0.6f });
-    place (waveLabel,        { 0.05f, 0.78f, 0.3f, 0.12f });
-    place (groupLabel,       { 0.65f, 0.07f, 0.3f, 0.12f });
-    place (syncButton,       { 0.45f, 0.4f, 0.1f, 0.2f });
-    place (syncLabel,        { 0.35f, 0.78f, 0.3f, 0.12f });
-    // clang-format on
-
-    scaleCaptionFonts();
 }
 
 void LfoComponent::buttonClicked (juce::Button* button)

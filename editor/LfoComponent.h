@@ -20,7 +20,6 @@ struct LfoPanelDifferences
 class LfoComponent : public ControlPanel
 {
 public:
-    void resized() override;
     void buttonClicked (juce::Button*) override;
 
 protected:
@@ -33,8 +32,8 @@ private:
     void applySyncDisplayRule();
 
     juce::Slider rateSlider;
-    juce::Slider syncedRateSlider;
     juce::Label rateLabel;
+    juce::Slider syncedRateSlider;
     juce::Label syncedRateLabel;
     juce::Slider waveSlider;
     juce::Label waveLabel;

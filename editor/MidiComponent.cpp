@@ -8,12 +8,15 @@ namespace veltrane
 MidiComponent::MidiComponent()
     : ControlPanel ({})
 {
-    setUpToggle (*this, learnButton, "Learn button", *this);
-    setUpCaption (*this, learnLabel, "Learn label", "LEARN");
-    setUpToggle (*this, unlearnButton, "Unlearn Button", *this);
-    setUpCaption (*this, unlearnLabel, "Unlearn Label", "UNLEARN");
-    setUpToggle (*this, clearButton, "Clear Button", *this);
-    setUpCaption (*this, clearLabel, "Clear Label", "CLEAR");
+    // One call a child: the learn pair's names are in lower case.
+    // clang-format off
+    addToggle  (learnButton,   "Learn button",              { 0.1f, 0.3f, 0.05f, 0.4f });
+    addCaption (learnLabel,    "Learn label",    "LEARN",   { 0.15f, 0.1f, 0.15f, 0.8f });
+    addToggle  (unlearnButton, "Unlearn Button",            { 0.4f, 0.3f, 0.05f, 0.4f });
+    addCaption (unlearnLabel,  "Unlearn Label",  "UNLEARN", { 0.45f, 0.1f, 0.15f, 0.8f });
+    addToggle  (clearButton,   "Clear Button",              { 0.7f, 0.3f, 0.05f, 0.4f });
+    addCaption (clearLabel,    "Clear Label",    "CLEAR",   { 0.75f, 0.1f, 0.15f, 0.8f });
+    // clang-format on
 
     for (auto* label : { &learnLabel, &unlearnLabel, &clearLabel })
     {
@@ -23,20 +26,6 @@ MidiComponent::MidiComponent()
 
     addCaptionFont (15.0f, { &learnLabel, &unlearnLabel, &clearLabel });
     setDesignSize (400, 50);
-}
-
-void MidiComponent::resized()
-{
-    // clang-format off
-    place (learnButton,   { 0.1f, 0.3f, 0.05f, 0.4f });
-    place (learnLabel,    { 0.15f, 0.1f, 0.15f, 0.8f });
-    place (unlearnButton, { 0.4f, 0.3f, 0.05f, 0.4f });
-    place (unlearnLabel,  { 0.45f, 0.1f, 0.15f, 0.8f });
-    place (clearButton,   { 0.7f, 0.3f, 0.05f, 0.4f });
-    place (clearLabel,    { 0.75f, 0.1f, 0.15f, 0.8f });
-    // clang-format on
-
-    scaleCaptionFonts();
 }
 
 void MidiComponent::buttonClicked (juce::Button* button)

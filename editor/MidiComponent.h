@@ -14,7 +14,6 @@ class MidiComponent : public ControlPanel
 public:
     MidiComponent();
 
-    void resized() override;
     void buttonClicked (juce::Button*) override;
 
 private:

@@ -24,14 +24,18 @@ extern const std::array<NoteValue, 18> noteValues;
 constexpr double fallbackTempoBpm = 120.0;
 
 // A beat lasts 60000 / bpm ms.
-constexpr double noteValueMs (const NoteValue& note, double bpm) { return 60000.0 / bpm * 4.0 * note.wholeNotes; }
+constexpr double noteValueMs (const NoteValue& note, double bpm)
+{
+    return 60000.0 / bpm * 4.0 * note.wholeNotes;
+}
 
 // The right-click menu of a delay's Time knob: a heading that names the tempo (the host's,
 // or 120 BPM where it gives none), then every note value with its time, those beyond the
 // parameter's range disabled, and the same values in the submenu "Same for both delays".
 // A pick sets the time as a drag does (setParameterFromControl from the editor), both times
 // in one step of the edit history. The picks do nothing once owner is gone.
-juce::PopupMenu createNoteValueMenu (VeltraneAudioProcessor&, int timeParameter, int otherTimeParameter, juce::Component& owner);
+juce::PopupMenu createNoteValueMenu (VeltraneAudioProcessor&, int timeParameter,
+                                     int otherTimeParameter, juce::Component& owner);
 
 // A knob whose right-click calls onMenuClick instead of starting a drag.
 class MenuKnob final : public juce::Slider

@@ -36,6 +36,12 @@ PresetComponent::PresetComponent()
     messageLabel.setJustificationType (juce::Justification::centredLeft);
     messageLabel.setColour (juce::Label::textColourId, accent);
 
+    // clang-format off
+    place (presetBox,    { 0.05f, 0.4f, 0.4f, 0.2f });
+    place (saveButton,   { 0.5f, 0.2f, 0.2f, 0.2f });
+    place (revealButton, { 0.5f, 0.6f, 0.2f, 0.2f });
+    place (messageLabel, { 0.05f, 0.62f, 0.4f, 0.2f });
+    // clang-format on
     setSize (400, 100);
 
     presetBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (Palette::ground));
@@ -53,10 +59,7 @@ PresetComponent::PresetComponent()
 
 void PresetComponent::resized()
 {
-    place (presetBox, { 0.05f, 0.4f, 0.4f, 0.2f });
-    place (saveButton, { 0.5f, 0.2f, 0.2f, 0.2f });
-    place (revealButton, { 0.5f, 0.6f, 0.2f, 0.2f });
-    place (messageLabel, { 0.05f, 0.62f, 0.4f, 0.2f });
+    ControlPanel::resized();
 
     // As the captions: a panel laid out at zero size keeps its font.
     if (getHeight() > 0)

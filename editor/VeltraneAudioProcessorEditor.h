@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../look/VeltraneBackground.h"
+#include "../look/VeltraneLook.h"
 #include "DelayComponent.h"
 #include "EditorCommands.h"
 #include "EnvelopeComponent.h"
@@ -7,8 +9,6 @@
 #include "LfoComponent.h"
 #include "MidiComponent.h"
 #include "PresetComponent.h"
-#include "../look/VeltraneBackground.h"
-#include "../look/VeltraneLook.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,7 +60,7 @@ private:
     GlobalPanel globalPanel;
     MidiComponent midiPanel;
     PresetComponent presetPanel;
-    std::unique_ptr<EditorCommands> commands;   // after the panels: it listens to their sliders
+    std::unique_ptr<EditorCommands> commands; // after the panels: it listens to their sliders
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeltraneAudioProcessorEditor)
 };
