@@ -174,6 +174,24 @@ TEST (EditorLayout, ChildrenAndCaptionFontsFollowTheSizeEvenAfterAZeroSize)
         { "", { 0, 460, 400, 30 }, { 0, 368, 320, 24 } },
         { "Preset Component", { 600, 250, 400, 100 }, { 480, 200, 320, 80 } },
     };
+    // Captions in their panels (the panel's size times the design's fractions, rounded) and their
+    // font heights, which follow the editor's height.
+    const struct
+    {
+        const char* panel;
+        const char* name;
+        float font;
+        juce::Rectangle<int> at1000, at800;
+    } captions[] {
+        // clang-format off
+        { "Delay 2",             "Time Label",          12.0f,                   { 20, 62, 100, 12 },  { 16, 50, 80, 10 } },
+        { "Envelope1 Component", "Attack Label",        10.5f,                   { 10, 78, 60, 12 },   { 8, 62, 48, 10 } },
+        { "Lfo2 Component",      "Sync Label",          10.5f,                   { 70, 78, 60, 12 },   { 56, 62, 48, 10 } },
+        { "Global Panel",        "Boost Label",         12.4f * 450.0f / 540.0f, { 100, 360, 80, 18 }, { 80, 288, 64, 15 } },
+        { "Global Panel",        "Last Parameter Name", 12.5f,                   { 20, 22, 160, 27 },  { 16, 18, 128, 21 } }, // 22.5 rounds to even
+        { "",                    "Clear Label",         9.0f,                    { 300, 3, 60, 24 },   { 240, 2, 48, 19 } },
+        // clang-format on
+    };
     OpenEditor open;
     ASSERT_EQ (open.editor->getNumChildComponents(), (int) std::size (children));
     for (const auto smallest : { false, true })
@@ -192,19 +210,16 @@ TEST (EditorLayout, ChildrenAndCaptionFontsFollowTheSizeEvenAfterAZeroSize)
         }
         EXPECT_EQ (find<juce::TextButton> (*open.editor, "Learn button").getBounds().getHeight(),
                    smallest ? 10 : 12);
-        for (auto [panel, label, size] :
-             { std::tuple ("Delay 2", "Time Label", 12.0f),
-               { "Envelope1 Component", "Attack Label", 10.5f },
-               { "Lfo2 Component", "Sync Label", 10.5f },
-               { "Global Panel", "Boost Label", 12.4f * 450.0f / 540.0f },
-               { "Global Panel", "Last Parameter Name", 12.5f },
-               { "", "Clear Label", 9.0f } })
-            EXPECT_NEAR (
-                find<juce::Label> (*panel ? find (*open.editor, panel) : *open.editor, label)
-                    .getFont()
-                    .getHeight(),
-                size * (smallest ? 0.8f : 1.0f), 1e-3f)
-                << label;
+        for (const auto& caption : captions)
+        {
+            const auto& label = find<juce::Label> (
+                *caption.panel ? find (*open.editor, caption.panel) : *open.editor, caption.name);
+            EXPECT_EQ (label.getBounds(), smallest ? caption.at800 : caption.at1000)
+                << caption.name;
+            EXPECT_NEAR (label.getFont().getHeight(), caption.font * (smallest ? 0.8f : 1.0f),
+                         1e-3f)
+                << caption.name;
+        }
     }
 }
 
