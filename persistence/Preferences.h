@@ -50,7 +50,10 @@ public:
     bool saveIfNeeded();
 
     // The value a key stands for while the file lacks it: storing it is no change.
-    void setDefaultValue (const juce::String& key, const juce::var& value) { defaults.set (key, value.toString()); }
+    void setDefaultValue (const juce::String& key, const juce::var& value)
+    {
+        defaults.set (key, value.toString());
+    }
 
     const juce::File& getFile() const noexcept { return file; }
 
@@ -61,7 +64,7 @@ private:
 
     const juce::File file;
     const int millisecondsBeforeSaving;
-    juce::StringPairArray savedValues { false };   // as this instance read or last wrote them
+    juce::StringPairArray savedValues { false }; // as this instance read or last wrote them
     juce::StringPairArray defaults { false };
 
     JUCE_DECLARE_NON_COPYABLE (PreferencesFile)

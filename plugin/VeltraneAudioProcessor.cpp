@@ -1,7 +1,7 @@
 #include "VeltraneAudioProcessor.h"
 
-#include "HostParameter.h"
 #include "../editor/VeltraneAudioProcessorEditor.h"
+#include "HostParameter.h"
 
 namespace veltrane
 {
@@ -20,15 +20,9 @@ VeltraneAudioProcessor::VeltraneAudioProcessor()
     openPersistentState();
 }
 
-VeltraneAudioProcessor::~VeltraneAudioProcessor()
-{
-    closePersistentState();
-}
+VeltraneAudioProcessor::~VeltraneAudioProcessor() { closePersistentState(); }
 
-const juce::String VeltraneAudioProcessor::getName() const
-{
-    return JucePlugin_Name;
-}
+const juce::String VeltraneAudioProcessor::getName() const { return JucePlugin_Name; }
 
 bool VeltraneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -45,13 +39,14 @@ double VeltraneAudioProcessor::getTailLengthSeconds() const
     // fallen by 60 dB. A chain of the two delays rings as long as both together.
     auto ringTime = [this] (int timeIndex, int feedbackIndex) {
         const auto seconds = (double) getPhysicalValue (timeIndex) * 0.001;
-        const auto loopGain = (double) parameters[(size_t) feedbackIndex].currentValue.load() * DelayLine::maxLoopGain;
+        const auto loopGain = (double) parameters[(size_t) feedbackIndex].currentValue.load()
+                              * DelayLine::maxLoopGain;
         const auto repeats = loopGain > 0.0 ? std::log (0.001) / std::log (loopGain) : 0.0;
         return seconds * (1.0 + repeats);
     };
 
     const auto tail = ringTime (Param::Delay1Time, Param::Delay1Feedback)
-                    + ringTime (Param::Delay2Time, Param::Delay2Feedback);
+                      + ringTime (Param::Delay2Time, Param::Delay2Feedback);
     return juce::jlimit (0.001, 60.0, tail);
 }
 
@@ -158,7 +153,7 @@ void VeltraneAudioProcessor::serveBlockStartRequests()
     if (presetLoadPending.load())
     {
         loadRequestedPreset();
-        served = ! presetLoadPending.load();   // still pending when the preset lock was busy
+        served = ! presetLoadPending.load(); // still pending when the preset lock was busy
     }
 
     if (midiClearPending.load())
