@@ -1,6 +1,8 @@
 // The shipped VST2 binary and VST3 bundle through JUCE's hosting: identity, sound, state and MIDI
 // through each format.
 
+#include "support/StateChunkBytes.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -43,12 +45,8 @@ juce::MemoryBlock edited (const juce::MemoryBlock& chunk,
 {
     auto state = juce::parseXML (textOf (chunk));
     edit (*state);
-    const auto text = state->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
-    return out.getMemoryBlock();
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    return veltrane::tests::stateChunk (state->toString (format).toStdString());
 }
 // The plug-in's own chunk: VST2's bank chunk, VST3's component state in JUCE's host state.
 void setChunk (Format format, juce::AudioPluginInstance& plugin, const juce::MemoryBlock& chunk)

@@ -3,6 +3,7 @@
 
 #include "RawVst2.h"
 
+#include "support/StateChunkBytes.h"
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
@@ -204,10 +205,8 @@ TEST_F (RawVst2, HostileDocumentsAreReadOrRefusedAtOnceInEveryRole)
         const float unchanged = effect->getParameter (effect, 0),
                     expected = document.read ? 0.9f : unchanged;
         const auto state = as ("VELTRANE_STATE");
-        std::string chunk = "VC2!" + std::string (4, '\0') + state + '\0';
-        const auto length = (VstInt32) state.size();
-        std::memcpy (chunk.data() + 4, &length, 4);
-        dispatch (opSetChunk, 0, (VstIntPtr) chunk.size(), chunk.data());
+        auto chunk = veltrane::tests::stateChunk (state);
+        dispatch (opSetChunk, 0, (VstIntPtr) chunk.getSize(), chunk.getData());
         EXPECT_EQ (effect->getParameter (effect, 0), expected) << document.what << " as a state";
         effect->setParameter (effect, 0, unchanged);
         plugin->sendMidi ({ { 0, 0xc0, 0, 0 } });

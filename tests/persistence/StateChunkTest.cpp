@@ -1,5 +1,6 @@
 #include "plugin/VeltraneAudioProcessor.h"
 #include "support/HostLog.h"
+#include "support/StateChunkBytes.h"
 #include "tools/common/PrivateHome.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,6 @@ juce::MemoryBlock chunkOf (VeltraneAudioProcessor& processor)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     return block;
-}
-// "VC2!", a length field (the text's own unless given), the text, a zero byte.
-juce::MemoryBlock wrap (const std::string& text, std::optional<int> length = {})
-{
-    juce::MemoryOutputStream out;
-    out.write ("VC2!", 4);
-    out.writeInt (length.value_or ((int) text.size()));
-    out.write (text.c_str(), text.size() + 1);
-    return out.getMemoryBlock();
 }
 void load (VeltraneAudioProcessor& processor, const juce::MemoryBlock& block)
 {
@@ -103,21 +95,23 @@ TEST (StateChunk, MalformedBlocksChangeNothingAndTellTheHostNothing)
 {
     const std::string valid (
         "<VELTRANE_STATE PresetName=\"Other\" Delay1Time=\"0.5\" Delay1TimeCC=\"3\"/>");
-    auto wrongMagic = wrap (valid), eightBytes = wrap (valid);
+    auto wrongMagic = tests::stateChunk (valid), eightBytes = tests::stateChunk (valid);
     static_cast<char*> (wrongMagic.getData())[3] = '?';
     eightBytes.setSize (8);
     const std::pair<const char*, juce::MemoryBlock> cases[] {
         { "empty", {} },
         { "eight bytes", eightBytes },
         { "wrong magic", wrongMagic },
-        { "length 0", wrap (valid, 0) },
-        { "negative length", wrap (valid, -16) },
-        { "not XML", wrap ("this is not XML") },
-        { "other root tag", wrap ("<VELTRANE_PRESET PresetName=\"Other\" Delay1Time=\"0.5\"/>") },
-        { "over 1 MiB",
-          wrap ("<VELTRANE_STATE PresetName=\"" + std::string (1 << 20, 'x') + "\"/>") },
+        { "length 0", tests::stateChunk (valid, 0) },
+        { "negative length", tests::stateChunk (valid, -16) },
+        { "not XML", tests::stateChunk ("this is not XML") },
+        { "other root tag",
+          tests::stateChunk ("<VELTRANE_PRESET PresetName=\"Other\" Delay1Time=\"0.5\"/>") },
+        { "over 1 MiB", tests::stateChunk ("<VELTRANE_STATE PresetName=\""
+                                           + std::string (1 << 20, 'x') + "\"/>") },
         { "nested 100000 deep",
-          wrap ("<VELTRANE_STATE>" + juce::String::repeatedString ("<a>", 100000).toStdString()) },
+          tests::stateChunk ("<VELTRANE_STATE>"
+                             + juce::String::repeatedString ("<a>", 100000).toStdString()) },
     };
     for (const auto& [what, block] : cases)
     {
@@ -139,7 +133,7 @@ TEST (StateChunk, AStateWithoutAttributesKeepsValuesAndClearsBindings)
     processor.setParameter (Param::Delay1Feedback, 0.75f);
     processor.getParameterRecord (3).midiController = 12;
     const tests::HostLog host (processor);
-    load (processor, wrap ("<VELTRANE_STATE/>"));
+    load (processor, tests::stateChunk ("<VELTRANE_STATE/>"));
     EXPECT_EQ (std::tuple (processor.getParameter (Param::Delay1Feedback),
                            processor.getParameterRecord (3).midiController.load(),
                            processor.getPresetName(), host.calls.size()),
