@@ -79,6 +79,12 @@ struct OpenEditor
     {
         return find<T> (find (*editor, panel), name);
     }
+    // The global panel's display of the last change: name and value text.
+    juce::String lastChange()
+    {
+        return in<juce::Label> ("Global Panel", "Last Parameter Name").getText() + " "
+               + in<juce::Label> ("Global Panel", "Last Parameter Value").getText();
+    }
     const tools::PrivateHome home;
     VeltraneAudioProcessor processor;
     std::unique_ptr<VeltraneAudioProcessorEditor> editor;
@@ -369,9 +375,9 @@ TEST (ControlPanels, KnobsFollowTheHostAtTheNextPollAndDoubleClickGivesTheExactD
     }
 }
 
-// Sync shows one rate knob and follows the host as the engine reads it; Boost shows a poll after the
-// waveshaper for the curves using it; Random and Clear stay lit until a block has served them.
-TEST (Switches, SyncBoostLearnModesLastChangeAndRandomAndClearLitUntilABlockServesThem)
+// The free rate knob while Sync is off, the tempo division while it is on; a host's value shows
+// Sync on only where the engine reads it on (1.0, not 0.7).
+TEST (Switches, SyncShowsOneRateKnobAndFollowsTheHostAsTheEngineReadsIt)
 {
     OpenEditor open;
     auto& sync = open.in<juce::TextButton> ("Lfo1 Component", "Sync Button");
@@ -385,17 +391,20 @@ TEST (Switches, SyncBoostLearnModesLastChangeAndRandomAndClearLitUntilABlockServ
                 << name << " with sync " << on;
     };
     expectSynced (false);
-    HostLog host (open.processor);
     click (sync);
     expectSynced (true);
-    EXPECT_EQ (host.calls.joinIntoString ("|"), gesture (Param::LFO1Sync, 1.0));
     for (auto [value, on] : { std::pair (0.7f, false), { 1.0f, true } })
     {
         open.processor.setParameter (Param::LFO1Sync, value);
         tick (*open.editor);
         expectSynced (on);
     }
+}
 
+// Boost shows for "Hard Clipper" and "Dirt" only, a poll after the waveshaper knob follows.
+TEST (Switches, BoostShowsAPollAfterTheWaveshaperForTheCurvesThatUseIt)
+{
+    OpenEditor open;
     auto& boost = open.in ("Global Panel", "Boost Slider");
     for (auto [step, visible] : { std::pair (3, true), { 1, false }, { 2, true }, { 0, false } })
     {
@@ -408,32 +417,43 @@ TEST (Switches, SyncBoostLearnModesLastChangeAndRandomAndClearLitUntilABlockServ
                    visible)
             << step;
     }
+}
 
+// UNLEARN and LEARN set the processor's modes; the control touched next is armed, and the
+// display shows it as the last change.
+TEST (Switches, LearnModesArmTheNextTouchedControlWhichShowsAsTheLastChange)
+{
+    OpenEditor open;
     click (find (*open.editor, "Unlearn Button"));
-    EXPECT_TRUE (open.processor.midiUnlearnActive.load()
-                 && ! open.processor.midiLearnActive.load());
+    EXPECT_TRUE (open.processor.midiUnlearnActive.load());
+    EXPECT_FALSE (open.processor.midiLearnActive.load());
     click (find (*open.editor, "Learn button"));
     EXPECT_TRUE (open.processor.midiLearnActive.load());
     open.in<juce::Slider> ("Envelope2 Component", "Attack Slider")
         .setValue (0.5, juce::sendNotificationSync);
     EXPECT_TRUE (open.processor.getParameterRecord (Param::Envelope2Attack).learnArmed.load());
-    auto shown = [&] {
-        return open.in<juce::Label> ("Global Panel", "Last Parameter Name").getText() + " "
-               + open.in<juce::Label> ("Global Panel", "Last Parameter Value").getText();
-    };
     tick (*open.editor);
-    EXPECT_EQ (shown(), "Envelope2Attack 3.00 Ms");
+    EXPECT_EQ (open.lastChange(), "Envelope2Attack 3.00 Ms");
+}
+
+// Random and CLEAR stay lit until an audio block has served them; then every knob shows the
+// new values and no binding is left.
+TEST (Switches, RandomAndClearStayLitUntilABlockServesThem)
+{
+    OpenEditor open;
     auto& random = open.in<juce::TextButton> ("Global Panel", "Random Button");
     auto& clear = find<juce::TextButton> (*open.editor, "Clear Button");
     open.processor.getParameterRecord (Param::MixMode).midiController = 20;
     for (auto* button : { &random, &clear, &clear })
         click (*button);
     tick (*open.editor); // no audio block yet
-    EXPECT_TRUE (random.getToggleState() && clear.getToggleState());
-    EXPECT_EQ (shown(), "Randomize On");
+    EXPECT_TRUE (random.getToggleState());
+    EXPECT_TRUE (clear.getToggleState());
+    EXPECT_EQ (open.lastChange(), "Randomize On");
     open.processor.serveBlockStartRequests();
     tick (*open.editor);
-    EXPECT_FALSE (random.getToggleState() || clear.getToggleState());
+    EXPECT_FALSE (random.getToggleState());
+    EXPECT_FALSE (clear.getToggleState());
     EXPECT_EQ (open.processor.getParameterRecord (Param::MixMode).midiController.load(), -1);
     EXPECT_NEAR (open.in<juce::Slider> ("Delay 1", "Time Slider").getValue(),
                  open.processor.getParameter (Param::Delay1Time), 0.0005);

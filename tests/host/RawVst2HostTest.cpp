@@ -145,7 +145,7 @@ TEST_F (RawVst2, AnswersAHostsQueriesPinsAndArrangementsAsDocumented)
     }
 }
 
-TEST_F (RawVst2, ParametersShowTheirTextsTextWithoutANumberChangesNothingAndBypassPassesTheInput)
+TEST_F (RawVst2, ParametersShowTheirTextsAndTextWithoutANumberChangesNothing)
 {
     EXPECT_EQ (text (opGetParamName, 0) + " " + text (opGetParamDisplay, 0) + "|"
                    + text (opGetParamLabel, 0),
@@ -162,7 +162,11 @@ TEST_F (RawVst2, ParametersShowTheirTextsTextWithoutANumberChangesNothingAndBypa
     }
     dispatch (opString2Parameter, 1, 0, const_cast<char*> (" 25 %"));
     EXPECT_EQ (effect->getParameter (effect, 1), 0.25f);
-    // Fully wet with a 120 ms delay: silent at first; soft bypass passes the input until undone.
+}
+
+// Fully wet with a 120 ms delay: silent at first; soft bypass passes the input until undone.
+TEST_F (RawVst2, SoftBypassPassesTheInputUntilUndone)
+{
     EXPECT_EQ (lastOfRamp(), 0.0f);
     EXPECT_EQ (dispatch (opSetBypass, 0, 1), 1);
     EXPECT_EQ (lastOfRamp(), 0.64f);
