@@ -107,7 +107,7 @@ def sync(staging, source):
         new, old = staging / relative, source / relative
         if not old.exists() or old.read_bytes() != new.read_bytes():
             old.parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(new, old)
+            shutil.copy(new, old)  # a new time: make rebuilds what a mutant left
 
 
 def build_targets(build):
