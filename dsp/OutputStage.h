@@ -42,7 +42,8 @@ struct OutputStage
         return wet * balance + (1.0f - balance) * dry;
     }
 
-    // "Soft Clipper" is a cubic, not a saturator: it peaks at sqrt(2) and folds over beyond sqrt(6).
+    // "Soft Clipper" is a cubic, not a saturator: it peaks at sqrt(2) and folds over beyond
+    // sqrt(6).
     static simd::Float4 softClip (simd::Float4 v) noexcept { return v - v * v * v / 6.0f; }
 
     // "Hard Clipper": tanh with a drive of 1 (amount 0) to 10 (amount 1).

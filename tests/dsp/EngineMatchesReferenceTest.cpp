@@ -10,7 +10,8 @@ namespace
 {
 constexpr uint64_t seed = 0x5eed1234abcdull;
 
-// Driven as the processor drives it: the knobs once per block, the block split where a note restarts an LFO.
+// Driven as the processor drives it: the knobs once per block, the block split where a note
+// restarts an LFO.
 Audio engineRun (const Scenario& s)
 {
     veltrane::Engine engine (seed);
@@ -53,7 +54,8 @@ Audio engineRun (const Scenario& s)
     });
 }
 
-// Bits 0, 1: the delays heard (both in the chains); bits 2..5: the sources they read (envelope 1, 2, LFO 1, 2).
+// Bits 0, 1: the delays heard (both in the chains); bits 2..5: the sources they read (envelope 1,
+// 2, LFO 1, 2).
 unsigned unitsHeard (const Scenario& s)
 {
     const auto k = s.knobs();

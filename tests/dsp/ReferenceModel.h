@@ -1,5 +1,6 @@
 // The processor's audio path written plainly from its description, one sample of one channel at a
-// time, in the precisions it states. Only the standard library: it cannot share the product's faults.
+// time, in the precisions it states. Only the standard library: it cannot share the product's
+// faults.
 #pragma once
 
 #include <algorithm>
@@ -162,7 +163,8 @@ struct Lfo
                  && k.division <= 17) // the dotted ones (odd from 5) at 0.75 times the plain rate
             frequency = (float) ((double) (1000.0f / (60000.0f / tempo * 4.0f * bars[k.division]))
                                  * (k.division >= 5 && k.division % 2 == 1 ? 0.75 : 1.0));
-        // The phase wraps once per tick: a cycle per sample or more folds back; a nonsense tempo stands still.
+        // The phase wraps once per tick: a cycle per sample or more folds back; a nonsense tempo
+        // stands still.
         increment = ((float) N / (float) sampleRate) * frequency;
         increment = ! (increment >= 0.0f && std::isfinite (increment)) ? 0.0f
                     : increment >= N ? std::fmod (increment, (float) N)
@@ -216,7 +218,8 @@ struct Line
         buffer.assign ((size_t) length, 0.0f);
         writeIndex = 0;
     }
-    // The base delay from the smoothed time within [1, L] (NaN gives L), then both modulations (depth 0: none).
+    // The base delay from the smoothed time within [1, L] (NaN gives L), then both modulations
+    // (depth 0: none).
     void modulate (float timeMs, float timeDepth, float timeSource, float feedbackDepth,
                    float feedbackSource)
     {
@@ -233,7 +236,8 @@ struct Line
     }
     float process (float input)
     {
-        // Within [0, L] (NaN reads the oldest slot, as 0 and L do); a position rounding up to L wraps again.
+        // Within [0, L] (NaN reads the oldest slot, as 0 and L do); a position rounding up to L
+        // wraps again.
         const float L = (float) length, d = delay > L ? L : delay >= 0.0f ? delay : 0.0f;
         float position = (float) writeIndex - d;
         position = position < 0.0f ? position + L : position;
@@ -263,9 +267,8 @@ inline float shape (float v, int shaper, float a)
 
 struct Model
 {
-    explicit Model (
-        uint64_t
-            seed) // the four LFO seeds, drawn from one: channel 0's LFO 1 and 2, then channel 1's
+    // The four LFO seeds, drawn from one: channel 0's LFO 1 and 2, then channel 1's.
+    explicit Model (uint64_t seed)
     {
         Random48 random { (int64_t) seed };
         for (int i = 0; i < 4; ++i)
@@ -294,8 +297,9 @@ struct Model
         const double quarter = sampleRate * 0.25, steps = (double) numChannels * n;
         for (int u = 0; u < 2; ++u)
         {
-            // A block of at least twice a quarter second's steps lands on the target rather than swinging past
-            // it; a step too small to move the time in single precision spans the block, or else snaps.
+            // A block of at least twice a quarter second's steps lands on the target rather than
+            // swinging past it; a step too small to move the time in single precision spans the
+            // block, or else snaps.
             const float distance = k.delay[u].timeMs - smoothed[u];
             step[u] = (float) (distance / (steps >= 2.0 * quarter ? steps : quarter));
             if (smoothed[u] + step[u] == smoothed[u] && distance != 0.0f)

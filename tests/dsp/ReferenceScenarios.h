@@ -129,7 +129,8 @@ inline Audio inputFor (const Scenario& s)
     return audio;
 }
 
-// Calls block (values, channels, n, events, resumed) for every block of the scenario's input, in place.
+// Calls block (values, channels, n, events, resumed) for every block of the scenario's input, in
+// place.
 template <typename Block>
 Audio run (const Scenario& s, Block&& block)
 {
@@ -165,7 +166,8 @@ inline Audio referenceRun (const Scenario& s, uint64_t seed, unsigned silenced =
     });
 }
 
-// Bit for bit, but "Dirt" (sinf, tanhf here; polynomials in the engine: 4 ulps apart at worst over 6e7 inputs).
+// Bit for bit, but "Dirt" (sinf, tanhf here; polynomials in the engine: 4 ulps apart at worst over
+// 6e7 inputs).
 inline ::testing::AssertionResult matches (const Scenario& s, const Audio& expected,
                                            const Audio& actual)
 {

@@ -1,4 +1,5 @@
-// The editor as the user and the host drive it: layout, sizes, captions, every knob, switch and box.
+// The editor as the user and the host drive it: layout, sizes, captions, every knob, switch and
+// box.
 
 #include "editor/VeltraneAudioProcessorEditor.h"
 #include "persistence/StateChunk.h"
@@ -159,10 +160,12 @@ juce::String gesture (int index, double value)
 }
 } // namespace
 
-// Opened at the default size, then resized through zero (a damaged preferences file) to the smallest.
+// Opened at the default size, then resized through zero (a damaged preferences file) to the
+// smallest.
 TEST (EditorLayout, ChildrenAndCaptionFontsFollowTheSizeEvenAfterAZeroSize)
 {
-    // Bottom to top: background, resize corner (unnamed), the panels in member order (MIDI unnamed).
+    // Bottom to top: background, resize corner (unnamed), the panels in member order (MIDI
+    // unnamed).
     const struct
     {
         const char* name;
@@ -459,9 +462,10 @@ TEST (Switches, RandomAndClearStayLitUntilABlockServesThem)
                  open.processor.getParameter (Param::Delay1Time), 0.0005);
 }
 
-// A name typed while polls run survives a poll before the box's asynchronous change message, and loads
-// nothing; Save lists it; item k loads preset k - 1; a name set elsewhere shows at the next poll. A failed save says why under
-// the box, in no window of its own, until the next action; nothing shows before.
+// A name typed while polls run survives a poll before the box's asynchronous change message, and
+// loads nothing; Save lists it; item k loads preset k - 1; a name set elsewhere shows at the next
+// poll. A failed save says why under the box, in no window of its own, until the next action;
+// nothing shows before.
 TEST (PresetPanel, TypedNamesSurviveThePollSaveListsThemAndItemKLoadsPresetKMinusOne)
 {
     OpenEditor open;
@@ -543,8 +547,8 @@ const juce::PopupMenu::Item& itemOf (const juce::PopupMenu& menu, const juce::St
 }
 } // namespace
 
-// Each note value against 60000 / BPM x 4 x its share of a whole note, x 1.5 dotted, x 2/3 triplet, at
-// the last tempo the host gave (LV2 hosts send it only when it changes).
+// Each note value against 60000 / BPM x 4 x its share of a whole note, x 1.5 dotted, x 2/3 triplet,
+// at the last tempo the host gave (LV2 hosts send it only when it changes).
 TEST (NoteValues,
       EveryValueAtTheHostTempoOr120BpmBeyondTheRangeDisabledAndAPickIsOneGestureOfTheTime)
 {
@@ -594,8 +598,9 @@ TEST (NoteValues,
     }
 }
 
-// Drags, a preset pick, Randomize and both times at once, undone by keys and the background menu of a
-// reopened window and redone, come back exactly; automation and a learned controller during a drag stay out.
+// Drags, a preset pick, Randomize and both times at once, undone by keys and the background menu of
+// a reopened window and redone, come back exactly; automation and a learned controller during a
+// drag stay out.
 TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAutomationOrControllers)
 {
     OpenEditor open;
@@ -661,13 +666,15 @@ TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAuto
     EXPECT_FALSE (open.editor->keyPressed (juce::KeyPress ('z', 0, 0)));
 }
 
-// B starts as a copy of A; each switch and copy reaches the host and undoes; the state is the shown setting.
+// B starts as a copy of A; each switch and copy reaches the host and undoes; the state is the shown
+// setting.
 TEST (Compare, SwitchingRestoresBothSettingsExactlyCopiesGoBothWaysAndTheStateHoldsTheShownOne)
 {
     OpenEditor open;
     auto& history = open.processor.getEditHistory();
     HostLog host (open.processor);
-    // Nothing to undo, redo or copy; Randomize switched off before a block; a program change: no step, no change.
+    // Nothing to undo, redo or copy; Randomize switched off before a block; a program change: no
+    // step, no change.
     history.undo();
     history.redo();
     history.endStep();

@@ -94,9 +94,9 @@ protected:
 };
 } // namespace
 
-// The identity; an impulse echoes 120 ms later by default. Every parameter at (7 i + 3) % 64 / 64 but
-// Randomize, controllers and an escaped name restore and save as the same bytes; the learned controller
-// 15 (of parameter 5) and a program change (to Quiet) reach the plug-in.
+// The identity; an impulse echoes 120 ms later by default. Every parameter at (7 i + 3) % 64 / 64
+// but Randomize, controllers and an escaped name restore and save as the same bytes; the learned
+// controller 15 (of parameter 5) and a program change (to Quiet) reach the plug-in.
 TEST_P (Formats, ShowTheIdentityEchoAfter120MsRestoreEveryValueAndTakeMidi)
 {
     const auto description = plugin->getPluginDescription();

@@ -1,5 +1,5 @@
-// The shipped LV2 bundle through lilv, as most Linux hosts run it: found, instantiated, run on audio; its
-// factory presets listed and applied.
+// The shipped LV2 bundle through lilv, as most Linux hosts run it: found, instantiated, run on
+// audio; its factory presets listed and applied.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <lilv/lilv.h>
@@ -19,8 +19,8 @@
 
 namespace
 {
-// The bundle found by lilv, and the features every JUCE LV2 plug-in requires: URIs mapped to numbers,
-// and block-size options.
+// The bundle found by lilv, and the features every JUCE LV2 plug-in requires: URIs mapped to
+// numbers, and block-size options.
 struct Lv2Bundle
 {
     Lv2Bundle()

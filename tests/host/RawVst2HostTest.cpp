@@ -99,7 +99,8 @@ TEST_F (RawVst2, AnswersAHostsQueriesPinsAndArrangementsAsDocumented)
     EXPECT_EQ (effect->numParams, 33);
     EXPECT_EQ (effect->numInputs * 10 + effect->numOutputs, 22);
     EXPECT_EQ (effect->initialDelay, 0);
-    // Has an editor (1), replaces (16), program chunks (32); no synth (256), no "no sound in stop" (512).
+    // Has an editor (1), replaces (16), program chunks (32); no synth (256), no "no sound in stop"
+    // (512).
     EXPECT_EQ (effect->flags & (1 | 16 | 32 | 256 | 512), 1 | 16 | 32);
     EXPECT_EQ (text (opGetEffectName) + "|" + text (opGetProductString) + "|"
                    + text (opGetVendorString),
@@ -122,7 +123,8 @@ TEST_F (RawVst2, AnswersAHostsQueriesPinsAndArrangementsAsDocumented)
                                   { "offline", 0 },
                                   { "", 0 } })
         EXPECT_EQ (dispatch (opCanDo, 0, 0, const_cast<char*> (query)), answer) << query;
-    // Pins: one active stereo pair of speaker pins each way; any arrangement of one or two channels taken alike.
+    // Pins: one active stereo pair of speaker pins each way; any arrangement of one or two channels
+    // taken alike.
     for (auto [opcode, bus] :
          { std::pair (opGetInputProperties, "Input L"), { opGetOutputProperties, "Output L" } })
     {

@@ -1,5 +1,6 @@
 // The shipped VST2 binary against the plain reference model, through dlopen and the VST 2.4 calls a
-// host makes. It seeds its "Sample & Hold" tables randomly, so those scenarios are left to the engine's test.
+// host makes. It seeds its "Sample & Hold" tables randomly, so those scenarios are left to the
+// engine's test.
 
 #include "../dsp/ReferenceScenarios.h"
 

@@ -126,7 +126,8 @@ TEST (Background, FramesGlowAndLogoAt800By400)
     EXPECT_EQ (image.getPixelAt (400, 10), grey); // the glow starts at 0.05 H, translucent
     EXPECT_NEAR (image.getPixelAt (600, 38).getRed(), 0x22 + 0.52 * (0xF7 - 0x22),
                  16); // 0x91 of alpha at its end
-    // The logo, 64 pixels square at (736, 208): its wide bar solid orange from a tenth to nine tenths of its height.
+    // The logo, 64 pixels square at (736, 208): its wide bar solid orange from a tenth to nine
+    // tenths of its height.
     for (auto [y, bar] :
          { std::pair (3, false), { 6, true }, { 32, true }, { 56, true }, { 60, false } })
         EXPECT_EQ (image.getPixelAt (742, 208 + y) == orange, bar) << y;

@@ -114,8 +114,9 @@ TEST (Preferences, BindingsAndEditorSizeOutliveTheInstanceAndInstancesKeepEachOt
                "kept5 20 1200.0");
 }
 
-// A cut, foreign or undecodable preferences file is kept as "Veltrane.prefs.bad" and replaced whole by the next save, losing
-// nothing it could hold; a folder of that name is left alone and the save fails.
+// A cut, foreign or undecodable preferences file is kept as "Veltrane.prefs.bad" and replaced whole
+// by the next save, losing nothing it could hold; a folder of that name is left alone and the save
+// fails.
 TEST (Preferences, UnreadableFilesAreKeptBesideAndReplacedWhole)
 {
     for (const auto* text :
@@ -136,8 +137,8 @@ TEST (Preferences, UnreadableFilesAreKeptBesideAndReplacedWhole)
     }
 }
 
-// A host and the standalone application saving at once, each key from an instance of its own, keep every key; a lock held by a
-// stuck process fails a save in bounded time, the change kept pending.
+// A host and the standalone application saving at once, each key from an instance of its own, keep
+// every key; a lock held by a stuck process fails a save in bounded time, the change kept pending.
 TEST (Preferences, TwoProcessesSavingAtOnceLoseNoKeyAndAHeldLockOnlyDelaysTheSave)
 {
     const tools::PrivateHome home;

@@ -34,7 +34,8 @@ void block (VeltraneAudioProcessor& processor, juce::MidiBuffer midi = {})
     silence.clear();
     processor.processBlock (silence, midi);
 }
-// Loads the preset at this place of the list as the preset box and program changes do: in the next block.
+// Loads the preset at this place of the list as the preset box and program changes do: in the next
+// block.
 void pick (VeltraneAudioProcessor& processor, int index)
 {
     processor.requestPresetLoad (index);
@@ -48,7 +49,8 @@ juce::StringArray filesUnder (const juce::File& folder)
     names.sort (false);
     return names;
 }
-// The exit code of body run in a child process that can write no file longer than limit bytes: a full disk, as a writer sees it.
+// The exit code of body run in a child process that can write no file longer than limit bytes: a
+// full disk, as a writer sees it.
 int underFileSizeLimit (rlim_t limit, const std::function<int()>& body)
 {
     const auto child = ::fork();
@@ -117,8 +119,8 @@ TEST (PresetLibrary, MissingAttributesKeepTheirValuesAndUnusableFilesChangeNothi
                std::tuple (0.6f, 0.25f, juce::String (" ")));
 }
 
-// A failed save says why, writes nothing, leaves the list as it was (it does not pick up a preset added meanwhile) and tells
-// the editor of no change.
+// A failed save says why, writes nothing, leaves the list as it was (it does not pick up a preset
+// added meanwhile) and tells the editor of no change.
 TEST (PresetLibrary, FailedSavesSayWhyAndWriteNothingListNothingAndLoseNothing)
 {
     const tools::PrivateHome home;
@@ -219,7 +221,8 @@ TEST (PresetLibrary, SavesInProgressAndTheirLeftoversAreNeverListed)
         wrongLists += library.getPresetNames() != juce::StringArray ("Init") ? 1 : 0;
     other.join();
     EXPECT_EQ (wrongLists, 0) << "of " << scans << " scans";
-    // Leftovers of the old "<name>_temp<8 hex digits>.vtp" saves beside their preset are skipped; look-alikes stay.
+    // Leftovers of the old "<name>_temp<8 hex digits>.vtp" saves beside their preset are skipped;
+    // look-alikes stay.
     for (const auto* name :
          { "Init_temp0badf00d", "Solo_temp0badf00d", "Echo", "Echo_temp120", "Init_temp0BADF00D" })
         writePreset (name, "<VELTRANE_PRESET/>");
@@ -277,7 +280,8 @@ TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
                                                                 "ECHO 2", "echo 2", "Echo 10" }));
     pick (processor, 4);
     EXPECT_EQ (processor.getPresetName(), "echo 2");
-    // Copied in, renamed and removed by other means, rewritten in place: each seen at the next look.
+    // Copied in, renamed and removed by other means, rewritten in place: each seen at the next
+    // look.
     processor.presetListChanged = false;
     writePreset ("Echo 3", "<VELTRANE_PRESET PresetName=\"Three\" Delay1Feedback=\"0.75\"/>");
     ASSERT_TRUE (preset ("Ambient").moveFileTo (preset ("Zen")));
@@ -299,8 +303,8 @@ TEST (PresetLibrary, ListIsInReadingOrderAndFollowsTheFolderWhileOpen)
 TEST (PresetLibrary, AFirstRunWritesEachFactoryPresetOnceAndEachSetsAll33Values)
 {
     const tools::PrivateHome home;
-    // A first run on a full disk (about half of the presets as written are longer than the limit) lists none and leaves nothing, no
-    // folder either, so this next run tries again.
+    // A first run on a full disk (about half of the presets as written are longer than the limit)
+    // lists none and leaves nothing, no folder either, so this next run tries again.
     const auto firstRunOnAFullDisk = [] {
         return VeltraneAudioProcessor().getPresetNames().size()
                + presetFolder().getParentDirectory().getNumberOfChildFiles (

@@ -33,8 +33,9 @@ std::set<fs::path> entriesOf (const fs::path& folder)
 }
 } // namespace
 
-// What "Name.vtp" is before the save: a plain file or none (0 hops), a link or a link to a link, leading to a file, nothing, a loop or
-// a folder. Links lead to another file system where there is one, where a temporary beside the link could not be renamed into place.
+// What "Name.vtp" is before the save: a plain file or none (0 hops), a link or a link to a link,
+// leading to a file, nothing, a loop or a folder. Links lead to another file system where there is
+// one, where a temporary beside the link could not be renamed into place.
 TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrokenLinksRefused)
 {
     // clang-format off
@@ -88,7 +89,8 @@ TEST (SafeFile, LinksAreReplacedWhereTheyLeadAndModesKeptButReadOnlyFilesAndBrok
     ::umask (oldUmask);
 }
 
-// At start the preset folder, the one above and the preferences folder lose only the temporaries of our naming older than a day.
+// At start the preset folder, the one above and the preferences folder lose only the temporaries of
+// our naming older than a day.
 TEST (SafeFile, OnlyOurTemporariesOlderThanADayAreRemovedAtStart)
 {
     const tools::PrivateHome home;

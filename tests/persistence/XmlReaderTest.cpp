@@ -18,7 +18,8 @@ juce::String hexOf (const juce::String& text)
     return hex.isEmpty() ? "=" : hex;
 }
 
-// A state's or preset's name and values ("-" where absent, else C's "%a"), a state's controllers after.
+// A state's or preset's name and values ("-" where absent, else C's "%a"), a state's controllers
+// after.
 template <typename Contents>
 juce::String describe (const std::optional<Contents>& contents)
 {

@@ -1,5 +1,6 @@
 // Audio, host (wild automation, states saved and loaded) and editor (presets, bindings, displays)
-// threads share one processor as hosts share it. tools/run-sanitizer-checks.sh runs it under ThreadSanitizer.
+// threads share one processor as hosts share it. tools/run-sanitizer-checks.sh runs it under
+// ThreadSanitizer.
 
 #include "plugin/VeltraneAudioProcessor.h"
 

@@ -1,6 +1,6 @@
-// The sound is checked against the reference model through the shipped binary (tests/host), as are the
-// channel layouts it takes; identifiers and defaults in the state chunk (tests/persistence). These are
-// the processor's and parameters' own duties.
+// The sound is checked against the reference model through the shipped binary (tests/host), as are
+// the channel layouts it takes; identifiers and defaults in the state chunk (tests/persistence).
+// These are the processor's and parameters' own duties.
 
 #include "plugin/VeltraneAudioProcessor.h"
 #include "support/HostLog.h"
@@ -95,7 +95,8 @@ TEST (ProcessorBlock, RandomizeDrawsFromTheDocumentedGeneratorUpToTheLastChoiceA
     std::vector<float> before;
     for (int i = 0; i < Param::count; ++i)
         before.push_back (processor.getParameter (i));
-    // The fourth draw from this seed has its top 32 bits set, a draw of exactly 1.0 for Delay1TimeModSource.
+    // The fourth draw from this seed has its top 32 bits set, a draw of exactly 1.0 for
+    // Delay1TimeModSource.
     const juce::int64 seed = 161453191811632LL;
     processor.seedRandomiser (seed);
     processor.setParameter (Param::Randomize, 1.0f);

@@ -1,6 +1,7 @@
 // Once running, a block with no request pending allocates nothing and takes no lock. This binary
 // counts the armed thread's calls of the C allocation functions and pthread's locks (where new,
-// std::mutex and juce::CriticalSection end); sanitizer builds replace the same, so it stays out of them.
+// std::mutex and juce::CriticalSection end); sanitizer builds replace the same, so it stays out of
+// them.
 
 #include "plugin/VeltraneAudioProcessor.h"
 #include "tools/common/PrivateHome.h"
@@ -91,7 +92,8 @@ TEST (RealtimeSafety, BlocksAllocateNothingAndTakeNoLockInEveryMixModeAndShaper)
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 64), 90);
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 200);
     midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 80), 301);
-    // Every kind of source, a synced "Sample & Hold" LFO, gliding times; below, every mix mode with every shaper.
+    // Every kind of source, a synced "Sample & Hold" LFO, gliding times; below, every mix mode with
+    // every shaper.
     // clang-format off
     const std::pair<int, float> settings[] {
         { Param::DryWet, 0.7f },             { Param::Delay1Time, 0.6f },                       { Param::Delay2Time, 0.1f },
