@@ -600,7 +600,7 @@ TEST (NoteValues,
 
 // Drags, a preset pick, Randomize and both times at once, undone by keys and the background menu of
 // a reopened window and redone, come back exactly; automation and a learned controller during a
-// drag stay out.
+// drag stay out; a new edit after an undo leaves nothing to redo.
 TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAutomationOrControllers)
 {
     OpenEditor open;
@@ -664,6 +664,10 @@ TEST (EditHistory, DragsPresetRandomizeAndBothTimesUndoAndRedoExactlyWithoutAuto
     }
     EXPECT_FALSE (pick ("Redo"));
     EXPECT_FALSE (open.editor->keyPressed (juce::KeyPress ('z', 0, 0)));
+    EXPECT_TRUE (pick ("Undo"));
+    open.in<juce::Slider> ("Global Panel", "Dry Wet Slider")
+        .setValue (0.1, juce::sendNotificationSync);
+    EXPECT_FALSE (pick ("Redo"));
 }
 
 // B starts as a copy of A; each switch and copy reaches the host and undoes; the state is the shown
