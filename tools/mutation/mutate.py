@@ -210,7 +210,7 @@ def main():
                     except subprocess.TimeoutExpired:
                         code = -1
                     report = log.read_text(errors="replace")
-                    failed = re.findall(r"^\s+\d+ - (\S+).*\((\w+)\)\s*$", report, re.M)
+                    failed = re.findall(r"^\s+\d+ - (\S+).*\(([^()]+)\)\s*$", report, re.M)
                     if code == 0:
                         outcome = "survived"
                     elif code == -1 or any(kind == "Timeout" for _, kind in failed):
