@@ -284,8 +284,7 @@ TEST (CaptionFit, EveryTextShowsWholeAndOnlyTextsThatDoNotFitShrink)
             texts.add (label->getText());
         for (int i = 0; i < Param::count; ++i)
         {
-            const auto* choices = parameterTable[(size_t) i].choices;
-            const auto last = choices != nullptr ? choices->size - 1 : 1;
+            const auto last = stepsOf (i);
             texts.add (open.processor.getParameterName (i));
             for (int k = 0; k <= last; ++k)
             {
